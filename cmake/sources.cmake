@@ -1,0 +1,25 @@
+# Source selection by file-name suffix: a file is portable unless its stem ends in _win32 (Windows
+# build only) or _native (Linux build only). Every folder's sources are globbed, so adding a file
+# needs no edit here.
+if(WIN32)
+  set(SS_PLATFORM win32)
+  set(SS_OTHER native)
+else()
+  set(SS_PLATFORM native)
+  set(SS_OTHER win32)
+endif()
+
+function(ss_collect out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.c")
+    foreach(f IN LISTS found)
+      get_filename_component(stem "${f}" NAME_WE)
+      if(NOT stem MATCHES "_${SS_OTHER}$")
+        list(APPEND result "${f}")
+      endif()
+    endforeach()
+  endforeach()
+  list(SORT result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
