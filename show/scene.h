@@ -4,17 +4,15 @@
 #pragma once
 #include "framework/cstring.h"
 #include "framework/wintypes.h"
+#include "transitions/effect_canvas.h"
 
 class CDC;
 
-class SceneContext {
+// The stop test and the calibrated wait come from EffectClock, which the transitions use too.
+class SceneContext : public EffectClock {
  public:
   virtual ~SceneContext() = default;
-  // The stop event, tested with a zero time-out.
-  virtual bool StopRequested() = 0;
   virtual void SleepMs(DWORD milliseconds) = 0;
-  // Busy wait of (scale - count) x 10 microseconds against the machine's calibration.
-  virtual void CalibratedWait(int count, int scale) = 0;
   // The saver window's fill colour: stored, and the screen repainted with it at once.
   virtual void SetFill(COLORREF colour) = 0;
   virtual COLORREF GetFillColour() = 0;

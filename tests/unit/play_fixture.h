@@ -35,13 +35,13 @@ struct RecordingScene : SceneContext {
   long stopAfterTests = -1;  // -1: never
   long tests = 0;
   COLORREF fill = 0;
-  bool StopRequested() override {
+  BOOL StopRequested() override {
     ++tests;
     return stopAfterTests >= 0 && tests > stopAfterTests;
   }
   void SleepMs(DWORD ms) override { sleeps.push_back(ms); }
-  void CalibratedWait(int count, int scale) override {
-    events.push_back("wait " + std::to_string(count) + "/" + std::to_string(scale));
+  void CalibratedWait(DWORD count, const double& scale) override {
+    events.push_back("wait " + std::to_string(count) + "/" + std::to_string((int)scale));
   }
   void SetFill(COLORREF colour) override {
     fill = colour;
