@@ -1,0 +1,263 @@
+#include "tools/showpack/effect_cmd.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include "transitions/software_canvas.h"
+#include "transitions/transition_engine.h"
+
+namespace {
+
+const int kMaxPreviewSide = 4096;  // a preview larger than any screen serves nobody
+const int kDefaultWidth = 320, kDefaultHeight = 240;
+const int kDefaultSpeed = 100;  // the item's speed: the engine gets 1100 - speed
+
+const char kUsage[] =
+    "usage: showpack effect ID [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
+    "       showpack effect --list\n";
+
+bool ParseInt(const char* s, long low, long high, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = strtol(s, &end, 10);
+  if (errno || end == s || *end || v < low || v > high) return false;
+  out = (int)v;
+  return true;
+}
+
+bool ParseSize(const char* s, int& w, int& h) {
+  const char* x = strchr(s, 'x');
+  if (!x) return false;
+  const std::string a(s, x);
+  return ParseInt(a.c_str(), 1, kMaxPreviewSide, w) && ParseInt(x + 1, 1, kMaxPreviewSide, h);
+}
+
+bool ReadPng(const char* path, PixelBuffer& out) {
+  png_image img;
+  memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path)) {
+    fprintf(stderr, "showpack effect: %s: %s\n", path, img.message);
+    return false;
+  }
+  img.format = PNG_FORMAT_RGB;
+  if (img.width > (png_uint_32)kMaxPreviewSide || img.height > (png_uint_32)kMaxPreviewSide ||
+      !out.Resize((int)img.width, (int)img.height)) {
+    fprintf(stderr, "showpack effect: %s: larger than %d x %d\n", path, kMaxPreviewSide, kMaxPreviewSide);
+    png_image_free(&img);
+    return false;
+  }
+  if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
+    fprintf(stderr, "showpack effect: %s: %s\n", path, img.message);
+    return false;
+  }
+  return true;
+}
+
+bool WritePng(const std::string& path, const PixelBuffer& b) {
+  png_image img;
+  memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = (png_uint_32)b.width;
+  img.height = (png_uint_32)b.height;
+  img.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&img, path.c_str(), 0, b.rgb.data(), 0, nullptr)) return true;
+  fprintf(stderr, "showpack effect: %s: %s\n", path.c_str(), img.message);
+  return false;
+}
+
+// The old screen: a dark grid; the new picture: a bright gradient with diagonal stripes.
+void MakePictures(PixelBuffer& old, PixelBuffer& picture, int w, int h) {
+  old.Resize(w, h);
+  picture.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* o = old.At(x, y);
+      const bool line = x % 32 == 0 || y % 32 == 0;
+      o[0] = line ? 90 : 20, o[1] = line ? 90 : 30, o[2] = line ? 140 : 70;
+      BYTE* p = picture.At(x, y);
+      const bool stripe = ((x + y) / 12) % 2 == 0;
+      p[0] = (BYTE)(255 * x / (w > 1 ? w - 1 : 1));
+      p[1] = (BYTE)(255 * y / (h > 1 ? h - 1 : 1));
+      p[2] = stripe ? 230 : 120;
+    }
+}
+
+// An animated GIF on a fixed 6 x 7 x 6 colour cube, one image per frame.
+class GifWriter {
+public:
+  bool Open(const std::string& path, int w, int h) {
+    int err = 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return Fail(path, E_GIF_ERR_OPEN_FAILED);
+    gif = EGifOpenFileHandle(fd, &err);  // closes fd with the file
+    if (!gif) {
+      close(fd);
+      return Fail(path, err);
+    }
+    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    for (int i = 0; i < 252; ++i) {
+      map->Colors[i].Red = (GifByteType)(i / 42 * 51);
+      map->Colors[i].Green = (GifByteType)(i / 6 % 7 * 255 / 6);
+      map->Colors[i].Blue = (GifByteType)(i % 6 * 51);
+    }
+    EGifSetGifVersion(gif, true);
+    const bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK;
+    GifFreeMapObject(map);
+    if (!ok) return Fail(path, gif->Error);
+    static const GifByteType loop[] = {1, 0, 0};  // repeat for ever
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+    EGifPutExtensionBlock(gif, 3, loop);
+    EGifPutExtensionTrailer(gif);
+    this->path = path;
+    line.resize(w);
+    return true;
+  }
+  bool Frame(const PixelBuffer& b, int centiseconds) {
+    GraphicsControlBlock gcb = {DISPOSAL_UNSPECIFIED, false, centiseconds, NO_TRANSPARENT_COLOR};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK ||
+        EGifPutImageDesc(gif, 0, 0, b.width, b.height, false, nullptr) != GIF_OK)
+      return Fail(path, gif->Error);
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        const BYTE* p = b.At(x, y);
+        line[x] = (GifPixelType)((p[0] + 25) / 51 * 42 + (p[1] * 6 + 127) / 255 * 6 + (p[2] + 25) / 51);
+      }
+      if (EGifPutLine(gif, line.data(), b.width) != GIF_OK) return Fail(path, gif->Error);
+    }
+    return true;
+  }
+  bool Close() {
+    int err = 0;
+    const bool ok = EGifCloseFile(gif, &err) == GIF_OK;
+    gif = nullptr;
+    return ok || Fail(path, err);
+  }
+  ~GifWriter() {
+    if (gif) EGifCloseFile(gif, nullptr);
+  }
+
+private:
+  static bool Fail(const std::string& path, int err) {
+    fprintf(stderr, "showpack effect: %s: %s\n", path.c_str(), GifErrorString(err));
+    return false;
+  }
+  GifFileType* gif = nullptr;
+  std::string path;
+  std::vector<GifPixelType> line;
+};
+
+// Writes the screen at every frame wait.
+class PreviewCanvas : public SoftwareCanvas {
+public:
+  void FrameWait(int speed, double scale) override {
+    SoftwareCanvas::FrameWait(speed, scale);
+    // A calibrated wait lasts (scale - count) x 10 microseconds.
+    const double cs = (scale - speed) / 1000.0;
+    Emit(cs < 2 ? 2 : cs > 6000 ? 6000 : (int)cs);
+  }
+  void Emit(int centiseconds) {
+    if (!ok) return;
+    char name[32];
+    snprintf(name, sizeof name, "/frame_%05lld.png", frames++);
+    ok = WritePng(dir + name, screen) && (!gif || gif->Frame(screen, centiseconds));
+  }
+  std::string dir;
+  GifWriter* gif = nullptr;
+  long long frames = 0;
+  bool ok = true;
+};
+
+int List() {
+  for (int id = 0; id < kEffectCount; ++id) printf("%2d  %s\n", id, EffectName(id));
+  return 0;
+}
+
+}  // namespace
+
+int RunEffectCommand(int argc, char** argv) {
+  int id = -1, w = 0, h = 0, speed = kDefaultSpeed;
+  const char *from = nullptr, *to = nullptr, *out = nullptr;
+  bool haveId = false, wantGif = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--list") return List();
+    if (a == "--gif") {
+      wantGif = true;
+    } else if (a == "--size" && more) {
+      if (!ParseSize(argv[++i], w, h)) {
+        fprintf(stderr, "showpack effect: --size %s: expected WxH, each 1..%d\n", argv[i], kMaxPreviewSide);
+        return 2;
+      }
+    } else if (a == "--speed" && more) {
+      if (!ParseInt(argv[++i], -100000, 100000, speed)) {
+        fprintf(stderr, "showpack effect: --speed %s: not a number\n", argv[i]);
+        return 2;
+      }
+    } else if (a == "--from" && more) {
+      from = argv[++i];
+    } else if (a == "--to" && more) {
+      to = argv[++i];
+    } else if (a == "-o" && more) {
+      out = argv[++i];
+    } else if (!haveId && a[0] != '-') {
+      if (!ParseInt(a.c_str(), kFirstEffect, kLastEffect, id)) {
+        fprintf(stderr, "showpack effect: %s: the effect id must be %d..%d (see --list)\n", a.c_str(),
+                kFirstEffect, kLastEffect);
+        return 2;
+      }
+      haveId = true;
+    } else {
+      fprintf(stderr, "showpack effect: unexpected argument %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  if (!haveId || !out || (!from) != (!to)) {
+    fputs(kUsage, stderr);
+    return 2;
+  }
+
+  PreviewCanvas canvas;
+  PixelBuffer old;
+  if (from) {
+    if (!ReadPng(from, old) || !ReadPng(to, canvas.picture)) return 1;
+    if (!w) w = canvas.picture.width, h = canvas.picture.height;
+  } else {
+    if (!w) w = kDefaultWidth, h = kDefaultHeight;
+    MakePictures(old, canvas.picture, w, h);
+  }
+  canvas.screen.Resize(w, h);
+  CopyPixels(canvas.screen, 0, 0, old, 0, 0, old.width, old.height);
+
+  if (mkdir(out, 0755) != 0 && errno != EEXIST) {
+    fprintf(stderr, "showpack effect: %s: %s\n", out, strerror(errno));
+    return 1;
+  }
+  canvas.dir = out;
+  GifWriter gif;
+  if (wantGif) {
+    if (!gif.Open(canvas.dir + "/effect.gif", w, h)) return 1;
+    canvas.gif = &gif;
+    if (!gif.Frame(canvas.screen, 50)) return 1;  // the old screen, before the first frame
+  }
+  RECT target = {0, 0, w, h};
+  TransitionEngine engine(id);
+  engine.SetTarget(&target);
+  POINT position = {0, 0};
+  engine.Run(canvas, position, 1100 - speed, 0, 0);
+  if (!canvas.ok || !WritePng(canvas.dir + "/final.png", canvas.screen)) return 1;
+  if (wantGif && (!gif.Frame(canvas.screen, 200) || !gif.Close())) return 1;
+  printf("%s (%d): %lld frames, %lld transfers, %dx%d -> %s\n", EffectName(id), id, canvas.frames,
+         canvas.transfers, w, h, out);
+  return 0;
+}

@@ -1,0 +1,9 @@
+// showpack effect: an author's preview of one transition, drawn by the software renderer.
+//   showpack effect ID [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR
+//   showpack effect --list
+// Writes DIR/frame_NNNNN.png at every frame wait and DIR/final.png when the effect has ended;
+// with --gif also DIR/effect.gif. IMG files are PNG. Without them two pictures are generated.
+#pragma once
+
+// argv[0] is the subcommand's own name ("effect"); returns the process exit code.
+int RunEffectCommand(int argc, char** argv);

@@ -1,0 +1,26 @@
+#include "transitions/transition_engine.h"
+#include "transitions/gdi_canvas_win32.h"
+
+void TransitionEngine::SetGeometry(const RECT* rect, HBRUSH background, DWORD rasterOp) {
+  target = rect;
+  brush = background;
+  rop = rasterOp;
+}
+
+void TransitionEngine::SetSurfaces(HDC work, HDC picture) {
+  workDC = work;
+  pictureDC = picture;
+}
+
+void TransitionEngine::Run(HDC screen, EffectClock& thread, POINT& position, int speed,
+                           int sourceX, int sourceY) {
+  GdiCanvas canvas(screen, workDC, pictureDC, thread);
+  canvas.brush = brush;
+  canvas.rop = rop;
+  canvas.pictureBitmap = pictureBitmap;
+  Run(canvas, position, speed, sourceX, sourceY);
+}
+
+void TransitionEngine::Compose(int sourceX, int sourceY) {
+  ComposeOnWork(workDC, pictureDC, brush, rop, Width(), Height(), sourceX, sourceY);
+}
