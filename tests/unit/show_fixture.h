@@ -17,17 +17,17 @@
 #include "show/scramble.h"
 #include "show/signature.h"
 
-struct Bytes {
+struct Stream {
   std::vector<BYTE> b;
-  Bytes& u8(BYTE v) { b.push_back(v); return *this; }
-  Bytes& u16(WORD v) { u8((BYTE)v); return u8((BYTE)(v >> 8)); }
-  Bytes& u32(DWORD v) { for (int i = 0; i < 4; ++i) u8((BYTE)(v >> (8 * i))); return *this; }
-  Bytes& i32(int32_t v) { return u32((DWORD)v); }
-  Bytes& f32(float v) { DWORD d; memcpy(&d, &v, 4); return u32(d); }
-  Bytes& raw(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
-  Bytes& str(const std::string& s) { u8((BYTE)s.size()); return raw(s); }  // short form
+  Stream& u8(BYTE v) { b.push_back(v); return *this; }
+  Stream& u16(WORD v) { u8((BYTE)v); return u8((BYTE)(v >> 8)); }
+  Stream& u32(DWORD v) { for (int i = 0; i < 4; ++i) u8((BYTE)(v >> (8 * i))); return *this; }
+  Stream& i32(int32_t v) { return u32((DWORD)v); }
+  Stream& f32(float v) { DWORD d; memcpy(&d, &v, 4); return u32(d); }
+  Stream& raw(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
+  Stream& str(const std::string& s) { u8((BYTE)s.size()); return raw(s); }  // short form
   // A scrambled text field, short form.
-  Bytes& text(const std::string& s) {
+  Stream& text(const std::string& s) {
     std::vector<BYTE> t(s.begin(), s.end());
     if (!t.empty()) ScrambleBlock(t.data(), (DWORD)t.size(), scrambleWrite);
     u8((BYTE)t.size());
@@ -35,11 +35,11 @@ struct Bytes {
     return *this;
   }
   // The header: reserved DWORD, signature, version.
-  Bytes& header(float version, const std::string& signature = SHOW_SIGNATURE_TEXT) {
+  Stream& header(float version, const std::string& signature = SHOW_SIGNATURE_TEXT) {
     return u32(0).str(signature).f32(version);
   }
   // The common record of every item.
-  Bytes& common(const std::string& name = "", int32_t tag = 0, int32_t disabled = 0) {
+  Stream& common(const std::string& name = "", int32_t tag = 0, int32_t disabled = 0) {
     return text(name).i32(tag).i32(disabled);
   }
 };

@@ -13,7 +13,7 @@ namespace {
 
 // The 64-byte path part of a placement: start, end, step, horizontal, stopXTest, stop,
 // stopWhenBoth, stopYTest, freePath, moveSpeed, lineDelay, lineByLine.
-Bytes& Path(Bytes& b) {
+Stream& Path(Stream& b) {
   b.i32(11).i32(12).i32(13).i32(14).i32(3).i32(4).i32(1).i32(2).i32(300).i32(400).i32(1).i32(0)
       .i32(0).i32(5000).i32(1500).i32(1);
   return b;
@@ -21,7 +21,7 @@ Bytes& Path(Bytes& b) {
 
 // A one-item show holding a fill item whose placement-free record is simple: used for headers.
 std::vector<BYTE> FillShow(float version, const std::string& signature = SHOW_SIGNATURE_TEXT) {
-  Bytes b;
+  Stream b;
   b.header(version, signature).i32(1).i32(kFillScreenItem).common("fill").u32(0x0000FF).i32(0).i32(0).i32(1);
   return b.b;
 }
@@ -48,7 +48,7 @@ TEST(Header, VersionBoundAndSignature) {
 TEST(Header, EmptyAndNegativeCountsLoadNoItems) {
   for (int32_t count : {0, -1, INT32_MIN}) {
     ItemRegistry registry;
-    Bytes b;
+    Stream b;
     b.header(4.5f).i32(count);
     EXPECT_TRUE(LoadBytes(registry, b.b)) << count;
     EXPECT_EQ(registry.GetItemList().GetSize(), 0);
@@ -113,7 +113,7 @@ TEST(Scrambling, TextIsCutAtZeroAndFontIsOneBlock) {
   BYTE record[60];
   memcpy(record, &font, 60);  // the native layout equals the stored one on little-endian hosts
   ScrambleBlock(record, 60, scrambleWrite);
-  Bytes b;
+  Stream b;
   b.header(4.5f).i32(2);
   b.i32(kNoteItem).common("n").text(withZero);
   b.i32(kPictureItem).common("p").i32(1).i32(1).i32(1).raw(std::string(8, '\0')).i32(0).i32(0)
@@ -140,7 +140,7 @@ TEST(VersionThresholds, PictureOrigin) {
   };
   for (const Case& c : cases) {
     ItemRegistry registry;
-    Bytes b;
+    Stream b;
     b.header(c.version).i32(2).i32(kPictureItem).common("", 0, 1).i32(0).i32(1);
     if (c.fields) b.i32(c.stored);
     b.u32(0);  // imageSize 0: no file name, no data
@@ -158,7 +158,7 @@ TEST(VersionThresholds, PictureOrigin) {
 TEST(VersionThresholds, PictureLaterFields) {
   for (float v : {4.0f, 4.02f, 4.3f, 4.5f}) {
     ItemRegistry registry;
-    Bytes b;
+    Stream b;
     b.header(v).i32(1).i32(kPictureItem).common("", 0, 1).i32(1).i32(0).i32(1);
     if (v > 4.01f) b.i32(640).i32(480).i32(1);
     if (v > 4.21f) b.i32(1);
@@ -186,7 +186,7 @@ TEST(VersionThresholds, PlacementBlocksAndEdgeFlags) {
                                  {3.0f, 112}, {3.1f, 112}, {3.2f, 0}, {3.3f, 96}, {4.5f, 96}};
   for (const PlacementCase& c : cases) {
     const float v = c.version;
-    Bytes b;
+    Stream b;
     b.header(v).i32(2).i32(kLineItem).common().u32(0xABCDEF).i32(0).i32(0).i32(1);
     size_t before = b.b.size();
     int32_t A[4] = {1, 0, 1, 0}, B[4] = {0, 1, 1, 0};
@@ -252,7 +252,7 @@ TEST(VersionThresholds, PlacementBlocksAndEdgeFlags) {
 
 TEST(VersionThresholds, MediaTypeAndVideoPosition) {
   for (float v : {1.5f, 2.0f, 2.05f, 2.1f}) {
-    Bytes b;
+    Stream b;
     b.header(v).i32(3);
     b.i32(kMediaItem).common().u32(4).text("a.mid");
     if (v >= 2.0f) b.i32(kMediaMp3);
@@ -283,16 +283,16 @@ TEST(DamagedPayload, EndsTheLoadCleanly) {
     std::vector<BYTE> shorter(good.begin(), good.begin() + (long)cut);
     EXPECT_FALSE(LoadBytes(registry, shorter)) << cut;
   }
-  struct Case { const char* what; Bytes bytes; } cases[] = {
-      {"type id 14", Bytes().header(4.5f).i32(1).i32(14)},
-      {"type id -1", Bytes().header(4.5f).i32(1).i32(-1)},
-      {"huge item count", Bytes().header(4.5f).i32(0x7FFFFFFF).i32(kLoopStartItem).common()},
-      {"huge imageSize", Bytes().header(4.5f).i32(1).i32(kPictureItem).common().i32(0).i32(1).i32(1)
+  struct Case { const char* what; Stream bytes; } cases[] = {
+      {"type id 14", Stream().header(4.5f).i32(1).i32(14)},
+      {"type id -1", Stream().header(4.5f).i32(1).i32(-1)},
+      {"huge item count", Stream().header(4.5f).i32(0x7FFFFFFF).i32(kLoopStartItem).common()},
+      {"huge imageSize", Stream().header(4.5f).i32(1).i32(kPictureItem).common().i32(0).i32(1).i32(1)
                              .raw(std::string(16, '\0')).u32(0xFFFFFFF0u).text("x.bmp").raw("BM")},
-      {"huge name", Bytes().header(4.5f).i32(1).i32(kNoteItem).u8(0xFF).u16(0xFFFF).u32(0xFFFFFFFFu)},
-      {"user index out of list", Bytes().header(4.5f).i32(1).i32(kMediaItem).common().u32(0).i32(1).i32(1)},
-      {"negative user index", Bytes().header(4.5f).i32(1).i32(kMediaItem).common().u32(0).i32(1).i32(-1)},
-      {"user list missing", Bytes().header(4.5f).i32(1).i32(kMediaItem).common().u32(0)},
+      {"huge name", Stream().header(4.5f).i32(1).i32(kNoteItem).u8(0xFF).u16(0xFFFF).u32(0xFFFFFFFFu)},
+      {"user index out of list", Stream().header(4.5f).i32(1).i32(kMediaItem).common().u32(0).i32(1).i32(1)},
+      {"negative user index", Stream().header(4.5f).i32(1).i32(kMediaItem).common().u32(0).i32(1).i32(-1)},
+      {"user list missing", Stream().header(4.5f).i32(1).i32(kMediaItem).common().u32(0)},
   };
   for (Case& c : cases) {
     ItemRegistry registry;
@@ -301,7 +301,7 @@ TEST(DamagedPayload, EndsTheLoadCleanly) {
 }
 
 TEST(UserLists, LinkSourcesAndDuplicates) {
-  Bytes b;
+  Stream b;
   b.header(4.5f).i32(3);
   b.i32(kShowPictureItem).common("show", 0, 1);
   Path(b.i32(5).i32(5).i32(5).i32(5)).i32(0).i32(0).i32(0).i32(100).u32(0).i32(0).i32(0).i32(1);

@@ -8,9 +8,19 @@
 #include "show/picture_item.h"
 #include "show/show_version.h"
 #include "show/writer.h"
+#include "kit_fixtures.h"
 #include "show_fixture.h"
 
 namespace {
+
+// A real 4 x 3 picture file, so that the picture prepares as a real show's would.
+std::vector<uint8_t> SmallBmp() {
+  BmpSpec spec;
+  spec.w = 4;
+  spec.h = 3;
+  spec.values.assign(12, 0x336699);
+  return EncodeBmp(spec);
+}
 
 void SetPlacement(PlacementProperty& p, int seed) {
   int32_t* fields[] = {&p.startX, &p.startY, &p.endX, &p.endY, &p.stopX, &p.stopY, &p.stepX, &p.stepY,
@@ -44,7 +54,8 @@ void MakeShow(ItemList& items) {
   image->fitToScreen = 1;
   image->keepAspect = 1;
   image->fileName = "photo.jpg";
-  memcpy(image->imageData.Allocate(5), "\xFF\xD8\xFF\x00\x7F", 5);
+  std::vector<uint8_t> bmp = SmallBmp();
+  memcpy(image->imageData.Allocate((DWORD)bmp.size()), bmp.data(), bmp.size());
   auto* text = new PictureItem;
   text->sourceKind = 1;
   text->opaqueText = 0;
@@ -140,8 +151,11 @@ TEST(RoundTrip, NewestVersionKeepsEveryField) {
   EXPECT_EQ(image->displayHeight, 200);
   EXPECT_EQ(image->keepAspect, 1);
   EXPECT_STREQ(image->fileName.c_str(), "photo.jpg");
-  ASSERT_EQ(image->imageSize(), 5u);
-  EXPECT_EQ(memcmp(image->imageData.data(), "\xFF\xD8\xFF\x00\x7F", 5), 0);
+  std::vector<uint8_t> bmp = SmallBmp();
+  ASSERT_EQ(image->imageSize(), bmp.size());
+  EXPECT_EQ(memcmp(image->imageData.data(), bmp.data(), bmp.size()), 0);
+  EXPECT_EQ(image->decodedWidth, 4);
+  EXPECT_EQ(image->decodedHeight, 3);
   EXPECT_EQ(image->users.GetSize(), 3);
   auto* text = static_cast<PictureItem*>(b.ItemAt(1));
   EXPECT_EQ(text->textAlign, 2);

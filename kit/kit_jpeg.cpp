@@ -1,0 +1,113 @@
+// JPEG files through libjpeg. Its errors arrive by longjmp, so this file keeps no object with a
+// destructor alive across a libjpeg call.
+#include <stdio.h>
+#include <setjmp.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include "kit/kit_alloc.h"
+#include "kit/kit_error.h"
+#include "kit/kit_limits.h"
+#include "kit/kit_readers.h"
+
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  KitError code;
+};
+
+void OnError(j_common_ptr info)
+{
+  ErrorManager* e = (ErrorManager*)info->err;
+  longjmp(e->jump, 1);
+}
+
+// Warnings are ignored except a premature end of the data: a truncated file is refused rather
+// than shown half grey.
+void OnMessage(j_common_ptr info, int level)
+{
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    ErrorManager* e = (ErrorManager*)info->err;
+    e->code = KitErrorRead;
+    longjmp(e->jump, 1);
+  }
+}
+
+void OnOutput(j_common_ptr) {}
+
+// Caps the work a hostile progressive file can cause.
+void OnProgress(j_common_ptr info)
+{
+  j_decompress_ptr d = (j_decompress_ptr)info;
+  if (d->input_scan_number > kKitMaxJpegScans) {
+    ErrorManager* e = (ErrorManager*)info->err;
+    e->code = KitErrorTooLarge;
+    longjmp(e->jump, 1);
+  }
+}
+
+inline uint8_t Mul255(int a, int b) { return uint8_t((a * b + 127) / 255); }
+
+}  // namespace
+
+uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
+{
+  *width = *height = 0;
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  jpeg_progress_mgr progress;
+  uint8_t* volatile out = nullptr;
+  info.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = OnError;
+  errors.pub.emit_message = OnMessage;
+  errors.pub.output_message = OnOutput;
+  errors.code = KitErrorCorrupt;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    KitFree(out);
+    KitSetError(errors.code);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kKitMaxJpegMemory;
+  progress.progress_monitor = OnProgress;
+  info.progress = &progress;
+  jpeg_mem_src(&info, (unsigned char*)source->data + source->pos, (unsigned long)(source->size - source->pos));
+  jpeg_read_header(&info, TRUE);
+  if (!KitSizeValid(info.image_width, info.image_height)) {
+    errors.code = KitErrorTooLarge;
+    longjmp(errors.jump, 1);
+  }
+  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&info);
+  int w = int(info.output_width), h = int(info.output_height);
+  out = KitAllocRgb(w, h);
+  if (!out || info.output_components != (cmyk ? 4 : 3)) {
+    errors.code = out ? KitErrorFormat : KitErrorNoMemory;
+    longjmp(errors.jump, 1);
+  }
+  JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE, w * 4, 1) : nullptr;
+  while (info.output_scanline < info.output_height) {
+    uint8_t* row = out + size_t(info.output_scanline) * w * 3;
+    if (!cmyk) {
+      JSAMPROW rows[1] = {row};
+      jpeg_read_scanlines(&info, rows, 1);
+      continue;
+    }
+    jpeg_read_scanlines(&info, cmykRow, 1);
+    // Adobe's files store the inks inverted (255 = no ink); others store them plainly.
+    const uint8_t* s = cmykRow[0];
+    bool inverted = info.saw_Adobe_marker;
+    for (int x = 0; x < w; ++x, s += 4, row += 3) {
+      int k = inverted ? s[3] : 255 - s[3];
+      for (int c = 0; c < 3; ++c) row[c] = Mul255(inverted ? s[c] : 255 - s[c], k);
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  *width = w;
+  *height = h;
+  return out;
+}

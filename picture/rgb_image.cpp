@@ -1,0 +1,160 @@
+#include "picture/rgb_image.h"
+#include "framework/msgbox.h"
+#include "kit/kit_alloc.h"
+#include "kit/kit_kind.h"
+#include "kit/kit_limits.h"
+#include "kit/kit_readers.h"
+#include "kit/kit_resize.h"
+#include <stdlib.h>
+#include <string.h>
+
+const char kUnsupportedImageMessage[] = "This image format is not supported or image date is corrupted";
+
+namespace {
+
+// An own copy of a kit block; the block is freed in every case.
+BYTE* TakeBlock(BYTE* block, int w, int h)
+{
+  BYTE* own = (BYTE*)malloc(size_t(w) * size_t(h) * 3);
+  if (own) memcpy(own, block, size_t(w) * size_t(h) * 3);
+  KitFree(block);
+  return own;
+}
+
+}  // namespace
+
+BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD length)
+{
+  KitSource* source = data ? KitOpenMemory(data, length) : KitOpenFile(fileName);
+  if (!source) return nullptr;
+  ImageKind kind = KitGuessKind(source);
+  KitSeek(source, 0);
+  uint8_t* (*reader)(KitSource*, int*, int*) = nullptr;
+  bool refused = false;
+  switch (kind) {
+    case ImageKindBmp: reader = KitReadBmp; break;
+    case ImageKindJpeg: reader = KitReadJpeg; break;
+    case ImageKindPng: reader = KitReadPng; break;
+    case ImageKindPcx: reader = KitReadPcx; break;
+    case ImageKindTga: reader = KitReadTga; break;
+    case ImageKindWbmp: reader = data ? KitReadTga : nullptr; break;  // a named WBMP has no reader
+    default: refused = true;
+  }
+  BYTE* pixels = nullptr;
+  if (refused) {
+    AfxMessageBox(kUnsupportedImageMessage, MB_OK);
+  } else if (reader) {
+    int w = 0, h = 0;
+    pixels = reader(source, &w, &h);
+    size->cx = w;
+    size->cy = h;
+  }
+  KitCloseSource(source);
+  return pixels;
+}
+
+bool RgbImage::Decode(const void* data, DWORD length)
+{
+  Release(false);
+  SIZE size = {0, 0};
+  BYTE* block = DecodeToRgb("", &size, data, length);
+  if (!block) return false;
+  picture = TakeBlock(block, size.cx, size.cy);
+  if (!picture) return false;
+  width = size.cx;
+  height = size.cy;
+  return true;
+}
+
+bool RgbImage::ProbeSize(const void* data, DWORD length, SIZE* size)
+{
+  bool ok = Decode(data, length);
+  if (ok) *size = GetSize();
+  Release(false);
+  return ok;
+}
+
+bool RgbImage::Resize(int w, int h)
+{
+  scaledWidth = w;
+  scaledHeight = h;
+  if (!picture) return false;
+  free(scaled);  // an older scaled copy; the size just stored stays
+  scaled = nullptr;
+  if (!KitSizeValid(w, h)) return false;
+  scaled = (BYTE*)malloc(size_t(w) * size_t(h) * 3);
+  if (!scaled) return false;
+  return KitResizeRgb(picture, width, height, scaled, w, h, 3);
+}
+
+HBITMAP RgbImage::ToBitmap(HDC dc, bool useUnscaled)
+{
+  const BYTE* pixels = useUnscaled ? picture : scaled;
+  if (!pixels) return nullptr;
+  return useUnscaled ? KitRgbToBitmap(pixels, width, height, dc)
+                     : KitRgbToBitmap(pixels, scaledWidth, scaledHeight, dc);
+}
+
+HBITMAP RgbImage::LoadBitmap(HDC dc, const void* data, DWORD length, SIZE* decodedSize, int w, int h)
+{
+  if (!Decode(data, length)) return nullptr;
+  return RescaleBitmap(dc, decodedSize, w, h);
+}
+
+HBITMAP RgbImage::RescaleBitmap(HDC dc, SIZE* decodedSize, int w, int h)
+{
+  bool unscaled = w == 0 && h == 0;
+  if (!unscaled && !Resize(w, h)) {
+    Release(false);
+    return nullptr;
+  }
+  HBITMAP bitmap = ToBitmap(dc, unscaled);
+  *decodedSize = GetSize();
+  Release(false);
+  return bitmap;
+}
+
+bool RgbImage::FromBitmap(HBITMAP bitmap, HDC dc)
+{
+  Release(false);
+  int w = 0, h = 0;
+  BYTE* block = KitBitmapToRgb(bitmap, &w, &h, dc);
+  if (!block) return false;
+  picture = TakeBlock(block, w, h);
+  if (!picture) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+void RgbImage::Release(bool keepPicture)
+{
+  free(scaled);
+  scaled = nullptr;
+  scaledWidth = scaledHeight = 0;
+  if (keepPicture) return;
+  free(picture);
+  picture = nullptr;
+  width = height = 0;
+}
+
+bool MeasureTextLines(const char* text, TextExtentFn extent, void* context, RECT* rect)
+{
+  LONG widest = 0;
+  int lines = 1;
+  const char* start = text;
+  for (const char* p = text;; ++p) {
+    if (*p != '\n' && *p != '\0') continue;
+    int length = int(p - start);
+    if (*p == '\n' && length > 0 && p[-1] == '\r') --length;
+    SIZE size = {0, 0};
+    if (extent(context, start, length, &size) && size.cx > widest) widest = size.cx;
+    if (*p == '\0') break;
+    ++lines;
+    start = p + 1;
+  }
+  SIZE letter = {0, 0};
+  extent(context, "W", 1, &letter);
+  *rect = RECT{0, 0, widest, letter.cy * lines};
+  return widest != 0;
+}
