@@ -16,7 +16,8 @@ PictureItem::PictureItem()
     : ShowItem(kPictureItem),
       textColour(DefaultTextColour()),
       backColour(DefaultBackColour()),
-      font(DefaultPictureFont()) {}
+      font(DefaultPictureFont()),
+      image(NewPictureImage()) {}
 
 PictureItem::~PictureItem() {
   ReleasePictureSurface(savedBackground);

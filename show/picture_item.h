@@ -62,6 +62,7 @@ LOGFONTA DefaultPictureFont();
 // The system colours of window text and windows (fixed stand-ins in the native build).
 COLORREF DefaultTextColour();
 COLORREF DefaultBackColour();
+RgbImage* NewPictureImage();  // the picture holder made with every picture
 void DeletePictureImage(RgbImage* image);
 // Releases the drawing objects a picture keeps between plays (Windows drawing code).
 void ReleasePictureSurface(PictureSurface* surface);
