@@ -1,0 +1,235 @@
+#include "tools/showpack/commands.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/exceptions.h"
+#include "show/registry.h"
+#include "show/writer.h"
+#include "tools/showpack/description.h"
+#include "tools/showpack/dump.h"
+#include "tools/showpack/errors.h"
+#include "tools/showpack/files.h"
+#include "tools/showpack/names.h"
+
+#if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
+#include "tools/showpack/effect_cmd.h"
+#define HAVE_EFFECT_COMMAND 1
+#endif
+
+namespace {
+
+const char kToolHelp[] =
+    "showpack - makes screen savers from show descriptions, and reads them back\n"
+    "\n"
+    "usage: showpack COMMAND [ARGS]\n"
+    "\n"
+    "commands:\n"
+    "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
+    "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
+    "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
+#ifdef HAVE_EFFECT_COMMAND
+    "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
+#endif
+    "\n"
+    "'showpack COMMAND --help' tells more. The description format is in docs/show-format.md.\n"
+    "Exit codes: 0 done, 1 the description or a file it names is wrong, 2 wrong command line,\n"
+    "3 the runtime is missing or not a runtime, 4 a file could not be written or a .scr not read.\n";
+
+const char kBuildHelp[] =
+    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH]\n"
+    "\n"
+    "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
+    "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
+    "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
+    "                         it is replaced only when the new one is complete\n"
+    "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
+    "                         it must be exactly 520,192 bytes\n";
+
+const char kDumpHelp[] =
+    "usage: showpack dump NAME.scr -o DIR\n"
+    "\n"
+    "Reads the show of a screen saver and writes DIR/show.json with its embedded pictures and\n"
+    "media beside it. Building DIR/show.json again gives the same show, byte for byte.\n"
+    "  -o, --output DIR  the folder to write (made when missing; files in it are replaced)\n";
+
+const char kValidateHelp[] =
+    "usage: showpack validate SHOW.json [--runtime PATH]\n"
+    "\n"
+    "Makes every check that build makes on the description and the files it names, and writes\n"
+    "nothing. With --runtime the runtime is checked as well.\n";
+
+struct Args {
+  std::vector<std::string> positional;
+  std::string output, runtime;
+  bool help = false;
+};
+
+// Options take their value as the next argument or after '='.
+Args ParseArgs(int argc, char** argv, bool takesRuntime) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i], value;
+    const size_t eq = arg.find('=');
+    const bool longOption = arg.compare(0, 2, "--") == 0;
+    if (longOption && eq != std::string::npos) value = arg.substr(eq + 1), arg = arg.substr(0, eq);
+    auto takeValue = [&](std::string& into) {
+      if (!value.empty() || (longOption && eq != std::string::npos)) {
+        into = value;
+      } else {
+        if (i + 1 >= argc) Fail(kExitUsage, arg + " needs a value");
+        into = argv[++i];
+      }
+      if (into.empty()) Fail(kExitUsage, arg + " needs a value");
+    };
+    if (arg == "-h" || arg == "--help") a.help = true;
+    else if (arg == "-o" || arg == "--output") takeValue(a.output);
+    else if (arg == "--runtime" && takesRuntime) takeValue(a.runtime);
+    else if (arg.size() > 1 && arg[0] == '-') Fail(kExitUsage, "unknown option " + arg);
+    else a.positional.push_back(arg);
+  }
+  return a;
+}
+
+std::string g_toolDir;
+
+std::string Thousands(unsigned long long n) {
+  std::string s = std::to_string(n);
+  for (int i = (int)s.size() - 3; i > 0; i -= 3) s.insert((size_t)i, ",");
+  return s;
+}
+
+// The runtime: exactly the payload offset long, or it is not a runtime at all.
+std::string CheckRuntime(const std::string& given) {
+  const std::string path = given.empty() ? g_toolDir + "showsaver.scr" : given;
+  uint64_t size;
+  if (!RegularFileSize(path, size))
+    Fail(kExitRuntime, "runtime " + path + " not found" +
+                           (given.empty() ? "; build it, or name one with --runtime PATH" : ""));
+  if (size != kPayloadOffset)
+    Fail(kExitRuntime, "runtime " + path + " is " + Thousands(size) +
+                           " bytes, but the runtime is exactly 520,192 bytes" +
+                           (size > kPayloadOffset ? " (is it a screen saver that already holds a show?)" : ""));
+  return path;
+}
+
+int Report(const ShowpackError& e, FILE* err) {
+  fprintf(err, "showpack: %s\n", e.message.c_str());
+  return e.exitCode;
+}
+
+std::string OneDescription(const Args& a, const char* help) {
+  if (a.positional.size() != 1)
+    Fail(kExitUsage, std::string(a.positional.empty() ? "no show description given" : "more than one description given") +
+                         "\n" + help);
+  return a.positional[0];
+}
+
+}  // namespace
+
+int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    Args a = ParseArgs(argc, argv, true);
+    if (a.help) return fputs(kValidateHelp, out), kExitOk;
+    if (!a.output.empty()) Fail(kExitUsage, "validate writes nothing; it takes no -o");
+    const std::string path = OneDescription(a, kValidateHelp);
+    ItemRegistry registry;
+    ShowDescription show;
+    ReadDescription(path, show);
+    if (!a.runtime.empty()) CheckRuntime(a.runtime);
+    fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
+            FormatVersion(show.version).c_str());
+    return kExitOk;
+  } catch (const ShowpackError& e) {
+    return Report(e, err);
+  }
+}
+
+int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    Args a = ParseArgs(argc, argv, true);
+    if (a.help) return fputs(kBuildHelp, out), kExitOk;
+    const std::string path = OneDescription(a, kBuildHelp);
+    std::string target = a.output;
+    if (target.empty()) {
+      const size_t dot = path.rfind('.');
+      target = (dot != std::string::npos && dot > DirName(path).size() ? path.substr(0, dot) : path) + ".scr";
+    }
+    ItemRegistry registry;
+    ShowDescription show;
+    ReadDescription(path, show);
+    const std::string runtime = CheckRuntime(a.runtime);
+    if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
+    LoadEmbeddedFiles(show);
+
+    AtomicOutput output(target);
+    FILE* in = OpenForReading(runtime);
+    if (!in) Fail(kExitRuntime, "runtime " + runtime + " cannot be read");
+    std::vector<char> buffer(1 << 16);
+    uint64_t copied = 0;
+    for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+      if (fwrite(buffer.data(), 1, got, output.stream()) != got) {
+        fclose(in);
+        Fail(kExitIo, target + ": write failed");
+      }
+      copied += got;
+    }
+    fclose(in);
+    if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
+    StdioFile file(output.stream());
+    try {
+      CArchive ar(&file, CArchive::store, 1 << 16);
+      WriteShow(ar, show.items, show.version);
+      ar.Close();
+    } catch (const CFileException&) {
+      Fail(kExitIo, target + ": write failed (is the disk full?)");
+    } catch (const CException&) {
+      Fail(kExitInvalidShow, path + ": the show could not be written");
+    }
+    output.Commit();
+    fprintf(out, "showpack: wrote %s: %d items, version %s, show %s bytes after the runtime\n", target.c_str(),
+            show.items.GetSize(), FormatVersion(show.version).c_str(), Thousands(file.position).c_str());
+    return kExitOk;
+  } catch (const ShowpackError& e) {
+    return Report(e, err);
+  } catch (const CMemoryException&) {
+    return Report({kExitIo, "out of memory"}, err);
+  }
+}
+
+int RunDump(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    Args a = ParseArgs(argc, argv, false);
+    if (a.help) return fputs(kDumpHelp, out), kExitOk;
+    if (a.positional.size() != 1) Fail(kExitUsage, std::string("give one .scr to dump\n") + kDumpHelp);
+    if (a.output.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + kDumpHelp);
+    ItemRegistry registry;
+    ScrShow show;
+    ReadScr(a.positional[0], show);
+    const std::string written = DumpShow(show, a.output);
+    fprintf(out, "showpack: wrote %s: %d items, version %s\n", written.c_str(), show.items.GetSize(),
+            FormatVersion(show.version).c_str());
+    return kExitOk;
+  } catch (const ShowpackError& e) {
+    return Report(e, err);
+  }
+}
+
+int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
+  g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
+  if (argc < 2 || !strcmp(argv[1], "-h") || !strcmp(argv[1], "--help") || !strcmp(argv[1], "help")) {
+    fputs(kToolHelp, argc < 2 ? err : out);
+    return argc < 2 ? kExitUsage : kExitOk;
+  }
+  const std::string command = argv[1];
+  if (command == "build") return RunBuild(argc - 1, argv + 1, out, err);
+  if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
+  if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
+#ifdef HAVE_EFFECT_COMMAND
+  if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
+#endif
+  fprintf(err, "showpack: unknown command \"%s\"\n\n%s", command.c_str(), kToolHelp);
+  return kExitUsage;
+}

@@ -1,0 +1,35 @@
+// A show description read into the show model: the items in show order, with their user lists,
+// and the files they embed. Reading checks everything a build needs (fields, references, files by
+// their heads, what the chosen version can store) and reports every problem found.
+#pragma once
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "show/item.h"
+#include "show/show_version.h"
+
+// A file that an item embeds. Until LoadEmbeddedFiles, the item's block holds only the head.
+struct EmbeddedSource {
+  std::string path;  // as opened (relative to the current folder or absolute)
+  uint64_t size = 0;
+  std::vector<unsigned char> head;
+};
+
+struct ShowDescription {
+  std::string file;  // the description's path, for messages
+  float version = kNewestShowVersion;
+  ItemList items;
+  std::map<const ShowItem*, EmbeddedSource> sources;
+  std::vector<std::string> locations;  // per item, where it stands in the description
+};
+
+// Throws ShowpackError (kExitInvalidShow) listing every problem. An ItemRegistry must exist.
+void ReadDescription(const std::string& path, ShowDescription& show);
+// Reads every embedded file completely into its item, once.
+void LoadEmbeddedFiles(ShowDescription& show);
+
+// The largest embedded file the format can hold: its size is stored as a DWORD.
+const uint64_t kMaxEmbeddedFile = 0xFFFFFFFFull;

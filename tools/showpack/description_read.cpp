@@ -1,0 +1,477 @@
+#include "tools/showpack/description.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "framework/exceptions.h"
+#include "framework/file.h"
+#include "show/control_items.h"
+#include "show/loader.h"
+#include "show/media_items.h"
+#include "show/picture_item.h"
+#include "show/writer.h"
+#include "tools/showpack/content_check.h"
+#include "tools/showpack/errors.h"
+#include "tools/showpack/fields.h"
+#include "tools/showpack/files.h"
+#include "tools/showpack/names.h"
+
+namespace {
+
+const size_t kMaxReportedErrors = 40;
+
+struct PendingRef {
+  ShowItem* item;
+  const char* field;  // "picture" or "media"
+  const Json* value;  // nullptr when the key is absent
+  ItemContext context;
+};
+
+struct PendingFile {
+  ShowItem* item;
+  const Json* value;  // nullptr when absent
+  bool typeGiven, fileNameGiven;
+  ItemContext context;
+};
+
+struct PendingUsers {
+  ShowItem* item;
+  const Json* value;
+  ItemContext context;
+};
+
+class DescriptionReader {
+ public:
+  DescriptionReader(ShowDescription& show, const std::string& baseDir) : show_(show), baseDir_(baseDir) {}
+  void ReadTop(const Json& top);
+  std::vector<std::string> errors;
+
+ private:
+  void ReadList(const Json& list, const std::string& where);
+  void ReadItem(const Json& object, const std::string& where);
+  void ReadLoop(const Json& object, const std::string& where, ItemContext& context);
+  void TakeId(FieldReader& r, ShowItem* item);
+  ShowItem* Append(ShowItem* item, const ItemContext& context);
+  void Resolve();
+  ShowItem* Lookup(const std::string& key, FieldReader& r, const char* field);
+  void CheckFiles();
+  void CheckStored();
+  bool Needed(ShowItem* source);  // the users rule: is its data used by an enabled item?
+
+  ShowDescription& show_;
+  std::string baseDir_;
+  std::vector<ItemContext> contexts_;
+  std::vector<PendingRef> refs_;
+  std::vector<PendingFile> files_;
+  std::vector<PendingUsers> users_;
+  std::map<std::string, ShowItem*> ids_;
+};
+
+ShowItem* DescriptionReader::Append(ShowItem* item, const ItemContext& context) {
+  show_.items.Add(item);
+  contexts_.push_back(context);
+  show_.locations.push_back(context.location);
+  return item;
+}
+
+void DescriptionReader::TakeId(FieldReader& r, ShowItem* item) {
+  const Json* id = r.Take("id");
+  if (!id) return;
+  if (!id->is_string() || id->get<std::string>().empty()) {
+    r.Error("id", "must be a non-empty text that other items can refer to");
+    return;
+  }
+  if (!ids_.emplace(id->get<std::string>(), item).second)
+    r.Error("id", "the id " + id->dump() + " is already used by another item");
+}
+
+void DescriptionReader::ReadList(const Json& list, const std::string& where) {
+  if (!list.is_array()) {
+    errors.push_back(where + ": must be a list of items ([ {\"kind\": ...}, ... ])");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) ReadItem(list[i], where + "[" + std::to_string(i) + "]");
+}
+
+void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
+  ItemContext context;
+  context.showIndex = show_.items.GetSize();
+  context.location = where;
+  context.kindName = "item";
+  if (!object.is_object()) {
+    errors.push_back(context.Describe() + ": must be an object such as {\"kind\": \"delay\", \"duration\": 1000}");
+    return;
+  }
+  auto nameIt = object.find("name");
+  if (nameIt != object.end() && nameIt->is_string()) context.itemName = nameIt->get<std::string>();
+  auto kindIt = object.find("kind");
+  if (kindIt == object.end() || !kindIt->is_string()) {
+    errors.push_back(context.Describe() + ": field \"kind\": " +
+                     (kindIt == object.end() ? "missing" : kindIt->dump() + " is not a text") +
+                     "; every item names its kind (\"picture\", \"show\", \"delay\", ...)");
+    return;
+  }
+  const std::string kind = kindIt->get<std::string>();
+  context.kindName = kind;
+  if (kind == "loop") return ReadLoop(object, where, context);
+
+  ShowItem* item = NewItemOfKind(kind);
+  if (!item) {
+    const std::string hint = NearestName(kind, KindNames());
+    std::string all;
+    for (const std::string& k : KindNames()) all += (all.empty() ? "" : ", ") + k;
+    errors.push_back(context.Describe() + ": field \"kind\": unknown kind \"" + kind + "\"" +
+                     (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") + "; the kinds are " + all);
+    return;
+  }
+  Append(item, context);
+  FieldReader r(object, contexts_.back(), errors);
+  const ItemContext& ctx = contexts_.back();
+  r.Take("kind");
+  TakeId(r, item);
+  std::vector<std::string> known = KnownFields(*item);
+  known.insert(known.end(), {"kind", "id"});
+  const int t = item->typeId;
+  if (t == kShowPictureItem || t == kMovePictureItem || t == kHidePictureItem) {
+    refs_.push_back({item, "picture", r.Take("picture"), ctx});
+    known.push_back("picture");
+  } else if (t == kPlayMediaItem || t == kStopMediaItem) {
+    refs_.push_back({item, "media", r.Take("media"), ctx});
+    known.push_back("media");
+  } else if (item->HasUserList()) {
+    if (t == kMediaItem || !static_cast<PictureItem*>(item)->IsText()) {
+      files_.push_back({item, r.Take("file"), object.contains("type"), object.contains("fileName"), ctx});
+      known.push_back("file");
+    }
+    if (const Json* u = r.Take("users")) users_.push_back({item, u, ctx});
+    known.push_back("users");
+  }
+  ReadItemFields(r, *item);
+  r.RejectUnknown(known);
+}
+
+// A nested loop: its start marker, the items inside, and its end marker with the passes.
+void DescriptionReader::ReadLoop(const Json& object, const std::string& where, ItemContext& context) {
+  ShowItem* start = NewItemOfKind("loop-start");
+  Append(start, context);
+  FieldReader startReader(object, contexts_.back(), errors);
+  startReader.Take("kind");
+  TakeId(startReader, start);
+  ReadItemFields(startReader, *start);  // name, tag, disabled
+
+  const Json* body = startReader.Take("items");
+  if (!body) startReader.Error("items", "missing: a loop holds the list of items it repeats");
+  else ReadList(*body, where + ".items");
+
+  ItemContext endContext = context;
+  endContext.showIndex = show_.items.GetSize();
+  endContext.location = where + " (its end)";
+  LoopEndItem* end = static_cast<LoopEndItem*>(NewItemOfKind("loop-end"));
+  Append(end, endContext);
+  FieldReader endReader(object, contexts_.back(), errors);
+  endReader.Take("kind");
+  endReader.Take("id");
+  endReader.Take("items");
+  ReadItemFields(endReader, *end);  // the same name, tag and disabled, and passes and forever
+  std::vector<std::string> known = KnownFields(*end);
+  known.insert(known.end(), {"kind", "id", "items"});
+  endReader.RejectUnknown(known);
+}
+
+bool DescriptionReader::Needed(ShowItem* source) {
+  if (!source->IsDisabled()) return true;
+  ItemLinkList* users = source->Users();
+  for (int i = 0; i < users->GetSize(); ++i)
+    if (!users->ItemAt(i)->IsDisabled()) return true;
+  return false;
+}
+
+ShowItem* DescriptionReader::Lookup(const std::string& key, FieldReader& r, const char* field) {
+  auto id = ids_.find(key);
+  if (id != ids_.end()) return id->second;
+  std::vector<ShowItem*> named;
+  std::vector<std::string> names;
+  for (int i = 0; i < show_.items.GetSize(); ++i) {
+    ShowItem* it = show_.items.ItemAt(i);
+    if (!it->HasUserList()) continue;
+    const std::string name = AnsiToUtf8(it->name.text.c_str());
+    names.push_back(name);
+    if (name == key) named.push_back(it);
+  }
+  if (named.size() == 1) return named[0];
+  if (named.empty()) {
+    const std::string hint = NearestName(key, names);
+    r.Error(field, std::string("there is no picture or media named \"") + key + "\"" +
+                       (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
+  } else {
+    r.Error(field, std::to_string(named.size()) + " items are named \"" + key +
+                       "\"; give the one you mean an \"id\" and refer to that");
+  }
+  return nullptr;
+}
+
+void DescriptionReader::Resolve() {
+  static const Json kEmpty = Json::object();
+  for (PendingRef& ref : refs_) {
+    FieldReader r(kEmpty, ref.context, errors);
+    const bool wantPicture = strcmp(ref.field, "picture") == 0;
+    if (!ref.value) {
+      if (!ref.item->IsDisabled())
+        r.Error(ref.field, std::string("missing: name the ") + ref.field + " this item " +
+                               (wantPicture ? "shows, moves or hides" : "starts or stops") +
+                               " (or write null for none, which the runtime refuses to play)");
+      continue;
+    }
+    if (ref.value->is_null()) continue;
+    if (!ref.value->is_string()) {
+      r.Error(ref.field, ref.value->dump() + " is not a name: write the name or id of the " + ref.field);
+      continue;
+    }
+    ShowItem* target = Lookup(ref.value->get<std::string>(), r, ref.field);
+    if (!target) continue;
+    const int wanted = wantPicture ? kPictureItem : kMediaItem;
+    if (target->typeId != wanted) {
+      r.Error(ref.field, ref.value->dump() + " is " +
+                             (target->typeId == kMediaItem ? "a media item" :
+                              target->typeId == kPictureItem ? "a picture" : std::string("a ") + KindName(*target)) +
+                             " (item " + std::to_string(target->index) + "), not " +
+                             (wantPicture ? "a picture" : "a media item"));
+      continue;
+    }
+    ref.item->SetSource(target);
+  }
+  // User lists: given explicitly, or made from the references in show order.
+  for (int i = 0; i < show_.items.GetSize(); ++i) {
+    ShowItem* source = show_.items.ItemAt(i);
+    if (!source->HasUserList()) continue;
+    auto given = std::find_if(users_.begin(), users_.end(), [&](const PendingUsers& u) { return u.item == source; });
+    if (given == users_.end()) {
+      for (int j = 0; j < show_.items.GetSize(); ++j)
+        if (SourceOf(*show_.items.ItemAt(j)) == source) source->AddUser(show_.items.ItemAt(j));
+      continue;
+    }
+    FieldReader r(kEmpty, given->context, errors);
+    if (!given->value->is_array()) {
+      r.Error("users", "must be a list of item numbers (positions in the show) or ids");
+      continue;
+    }
+    for (const Json& u : *given->value) {
+      if (u.is_number_integer() && u.get<int64_t>() >= 0 && u.get<int64_t>() < show_.items.GetSize()) {
+        source->AddUser(show_.items.ItemAt((int)u.get<int64_t>()));
+      } else if (u.is_string() && ids_.count(u.get<std::string>())) {
+        source->AddUser(ids_[u.get<std::string>()]);
+      } else {
+        r.Error("users", u.dump() + " is neither an item number from 0 to " +
+                             std::to_string(show_.items.GetSize() - 1) + " nor an item's id");
+      }
+    }
+  }
+}
+
+void DescriptionReader::CheckFiles() {
+  static const Json kEmpty = Json::object();
+  for (PendingFile& pf : files_) {
+    FieldReader r(kEmpty, pf.context, errors);
+    const bool media = pf.item->typeId == kMediaItem;
+    PictureItem* picture = media ? nullptr : static_cast<PictureItem*>(pf.item);
+    if (!pf.value) {
+      const bool required = Needed(pf.item) && (media || picture->origin == kOriginOwnData);
+      if (required)
+        r.Error("file", std::string("missing: name the ") + (media ? "media" : "image") +
+                            " file to embed (a path relative to the description), or write null for none");
+      continue;
+    }
+    if (pf.value->is_null()) continue;
+    if (!pf.value->is_string() || pf.value->get<std::string>().empty()) {
+      r.Error("file", pf.value->dump() + " is not a file path");
+      continue;
+    }
+    const std::string given = pf.value->get<std::string>();
+    const std::string path = IsAbsolutePath(given) ? given : baseDir_ + given;
+    EmbeddedSource src;
+    src.path = path;
+    if (!RegularFileSize(path, src.size)) {
+      r.Error("file", "file \"" + path + "\" not found");
+      continue;
+    }
+    if (src.size == 0) {
+      r.Error("file", "file \"" + path + "\" is empty");
+      continue;
+    }
+    if (src.size > kMaxEmbeddedFile) {
+      r.Error("file", "file \"" + path + "\" is larger than 4 GiB, more than a show can embed");
+      continue;
+    }
+    if (!ReadFileHead(path, kContentHeadBytes, src.head) || src.head.empty()) {
+      r.Error("file", "file \"" + path + "\" cannot be read");
+      continue;
+    }
+    if (media) {
+      MediaItem* m = static_cast<MediaItem*>(pf.item);
+      if (pf.typeGiven) {
+        const std::string why = CheckMediaHead(src.head, m->mediaType);
+        if (!why.empty()) {
+          r.Error("file", "file \"" + path + "\" " + why + ", as \"type\" says");
+          continue;
+        }
+      } else {
+        const int32_t type = MediaTypeOfHead(src.head);
+        if (type < 0) {
+          r.Error("file", "file \"" + path +
+                              "\" is none of WAV, AVI, MP3 or MIDI by its content; give its \"type\"");
+          continue;
+        }
+        m->mediaType = type;
+      }
+    } else {
+      const std::string why = CheckImageHead(src.head);
+      if (!why.empty()) {
+        r.Error("file", "file \"" + path + "\" " + why);
+        continue;
+      }
+    }
+    CString& fileName = media ? static_cast<MediaItem*>(pf.item)->fileName : picture->fileName;
+    if (!pf.fileNameGiven) {
+      std::string ansi;
+      uint32_t bad;
+      if (!Utf8ToAnsi(BaseName(given), ansi, bad)) {
+        r.Error("file", "the file's name cannot be stored in a show; give a \"fileName\" of Windows-1252 characters");
+        continue;
+      }
+      fileName = CString(ansi.data(), ansi.size());
+    }
+    DataBlock& block = media ? static_cast<MediaItem*>(pf.item)->data : picture->imageData;
+    memcpy(block.Allocate((DWORD)src.head.size()), src.head.data(), src.head.size());
+    show_.sources[pf.item] = src;
+  }
+}
+
+// Writes the show as the runtime would get it (embedded files cut to their heads), reads it back
+// and compares every field: a value that the chosen version does not store would be lost.
+void DescriptionReader::CheckStored() {
+  std::vector<BYTE> payload;
+  ItemList back;
+  try {
+    payload = BuildPayload(show_.items, show_.version);
+    CMemReadFile file(payload.data(), payload.size());
+    CArchive ar(&file, CArchive::load);
+    ar.ReadDword();
+    CString signature;
+    ar.ReadCString(signature);
+    float version;
+    ar.Transfer(version);
+    ReadItems(ar, back);
+    for (int i = 0; i < back.GetSize(); ++i) back.ItemAt(i)->index = i;
+  } catch (const CException&) {
+    errors.push_back("the show could not be written and read back (an internal error of showpack)");
+    return;
+  }
+  const std::string v = FormatVersion(show_.version);
+  for (int i = 0; i < show_.items.GetSize() && i < back.GetSize(); ++i) {
+    ShowItem& item = *show_.items.ItemAt(i);
+    const Json want = DescribeItemFields(item), got = DescribeItemFields(*back.ItemAt(i));
+    static const Json kEmpty = Json::object();
+    FieldReader r(kEmpty, contexts_[i], errors);
+    std::vector<std::string> keys;
+    for (auto it = want.begin(); it != want.end(); ++it) keys.push_back(it.key());
+    for (auto it = got.begin(); it != got.end(); ++it)
+      if (!want.contains(it.key())) keys.push_back(it.key());
+    for (const std::string& key : keys) {
+      const Json a = want.contains(key) ? want[key] : Json(), b = got.contains(key) ? got[key] : Json();
+      if (a == b) continue;
+      r.Error(key, "a show of version " + v + " cannot store " + (a.is_null() ? "this item's other settings" : a.dump()) +
+                       " here; it would load as " + (b.is_null() ? "the default" : b.dump()) +
+                       ". Leave the field out or choose a newer \"version\"");
+    }
+    ShowItem* s1 = SourceOf(item);
+    ShowItem* s2 = SourceOf(*back.ItemAt(i));
+    if ((s1 ? s1->index : -1) != (s2 ? s2->index : -1))
+      r.Error(SourceOf(item) || item.typeId <= kHidePictureItem ? "picture" : "media",
+              "the \"users\" lists make " +
+                  (s2 ? "item " + std::to_string(s2->index) : std::string("nothing")) + " this item's source instead");
+  }
+}
+
+void DescriptionReader::ReadTop(const Json& top) {
+  if (!top.is_object()) {
+    errors.push_back("a show description is an object: {\"version\": 4.5, \"items\": [...]}");
+    return;
+  }
+  for (auto it = top.begin(); it != top.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "version" || key == "items" || key == "comment") continue;
+    const std::string hint = NearestName(key, {"version", "items"});
+    errors.push_back("field \"" + key + "\": unknown" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
+                     "; a description has \"version\" and \"items\"");
+  }
+  if (top.contains("version")) {
+    const Json& v = top["version"];
+    const double d = v.is_number() ? v.get<double>() : -1;
+    const float f = (float)d;
+    if (!v.is_number() || d < 0 || (double)f > kNewestShowVersionBound)
+      errors.push_back("field \"version\": " + v.dump() +
+                       " is not a show version the runtime reads (a number from 0 to 4.5)");
+    else
+      show_.version = f;
+  }
+  SetShowVersion(show_.version);
+  if (!top.contains("items")) errors.push_back("field \"items\": missing: the list of the show's items");
+  else ReadList(top["items"], "items");
+  for (int i = 0; i < show_.items.GetSize(); ++i) show_.items.ItemAt(i)->index = i;
+  Resolve();
+  CheckFiles();
+  if (errors.empty()) CheckStored();
+}
+
+}  // namespace
+
+void ReadDescription(const std::string& path, ShowDescription& show) {
+  show.file = path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json top;
+  try {
+    top = Json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    const size_t cut = what.find("] ");
+    Fail(kExitInvalidShow, path + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+  }
+  DescriptionReader reader(show, DirName(path));
+  reader.ReadTop(top);
+  if (reader.errors.empty()) return;
+  std::string message;
+  for (size_t i = 0; i < reader.errors.size() && i < kMaxReportedErrors; ++i)
+    message += (i ? "\n" : "") + path + ": " + reader.errors[i];
+  if (reader.errors.size() > kMaxReportedErrors)
+    message += "\n" + path + ": ... and " + std::to_string(reader.errors.size() - kMaxReportedErrors) + " more";
+  Fail(kExitInvalidShow, message);
+}
+
+void LoadEmbeddedFiles(ShowDescription& show) {
+  for (auto& entry : show.sources) {
+    ShowItem* item = const_cast<ShowItem*>(entry.first);
+    const EmbeddedSource& src = entry.second;
+    DataBlock& block = item->typeId == kMediaItem ? static_cast<MediaItem*>(item)->data
+                                                  : static_cast<PictureItem*>(item)->imageData;
+    FILE* f = OpenForReading(src.path);
+    if (!f) Fail(kExitInvalidShow, src.path + ": cannot be read");
+    BYTE* bytes = block.Allocate((DWORD)src.size);
+    uint64_t done = 0;
+    while (done < src.size) {
+      const size_t want = (size_t)std::min<uint64_t>(src.size - done, 1u << 24);
+      const size_t got = fread(bytes + done, 1, want, f);
+      if (got == 0) break;
+      done += got;
+    }
+    const bool longer = fgetc(f) != EOF;
+    fclose(f);
+    if (done != src.size || longer)
+      Fail(kExitInvalidShow, src.path + ": changed while the show was being built");
+  }
+}

@@ -1,0 +1,282 @@
+#include "tools/showpack/dump.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "framework/exceptions.h"
+#include "kit/kit_kind.h"
+#include "show/control_items.h"
+#include "show/loader.h"
+#include "show/media_items.h"
+#include "show/picture_item.h"
+#include "show/show_version.h"
+#include "show/signature.h"
+#include "show/writer.h"
+#include "tools/showpack/errors.h"
+#include "tools/showpack/fields.h"
+#include "tools/showpack/files.h"
+#include "tools/showpack/names.h"
+
+void ReadScr(const std::string& path, ScrShow& show) {
+  uint64_t size = 0;
+  if (!RegularFileSize(path, size)) Fail(kExitIo, path + ": not found");
+  if (size <= kPayloadOffset)
+    Fail(kExitIo, path + ": holds no show (" + std::to_string(size) + " bytes; a show starts at byte 520,192)");
+  FILE* f = OpenForReading(path);
+  if (!f || !SeekTo(f, kPayloadOffset)) {
+    if (f) fclose(f);
+    Fail(kExitIo, path + ": cannot be read");
+  }
+  StdioFile file(f, size - kPayloadOffset);
+  std::string problem;
+  try {
+    CArchive ar(&file, CArchive::load, 1 << 16);
+    ar.ReadDword();  // reserved
+    CString signature;
+    ar.ReadCString(signature);
+    if (signature != CString(SHOW_SIGNATURE_TEXT)) {
+      problem = "is not a show made by showpack (the payload's signature differs)";
+    } else {
+      float version;
+      ar.Transfer(version);
+      show.version = version;
+      SetShowVersion(version);
+      if ((double)version > kNewestShowVersionBound || !(version >= 0))
+        problem = "has show version " + FormatVersion(version) + ", which the runtime does not read";
+      else
+        ReadItems(ar, show.items);
+    }
+  } catch (const CArchiveException& e) {
+    problem = e.m_cause == CArchiveException::endOfFile ? "is damaged: the show ends early"
+              : e.m_cause == CArchiveException::badClass ? "is damaged: an item of unknown kind"
+              : e.m_cause == CArchiveException::badIndex ? "is damaged: a user list names no item"
+                                                        : "is damaged";
+  } catch (const CFileException&) {
+    problem = "cannot be read";
+  } catch (const CMemoryException&) {
+    problem = "needs more memory than there is to read";
+  }
+  show.payloadBytes = file.position;
+  fclose(f);
+  if (!problem.empty()) Fail(kExitIo, path + ": " + problem);
+  for (int i = 0; i < show.items.GetSize(); ++i) show.items.ItemAt(i)->index = i;
+}
+
+namespace {
+
+// A file name that every file system takes, from a stored name (which may carry a path).
+std::string SafeFileName(const std::string& stored) {
+  std::string base = BaseName(stored), out;
+  for (char c : base) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    strchr("._-+() ", c);
+    out += ok ? c : '_';
+  }
+  while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  if (out.size() > 100) out = out.substr(out.size() - 100);
+  return out;
+}
+
+const char* ExtensionOf(const ShowItem& item) {
+  if (item.typeId == kMediaItem) {
+    static const char* const kExt[] = {"wav", "avi", "mp3", "bin", "mid"};
+    const int32_t t = static_cast<const MediaItem&>(item).mediaType;
+    return t >= 0 && t <= 4 ? kExt[t] : "bin";
+  }
+  const PictureItem& p = static_cast<const PictureItem&>(item);
+  KitSource* src = KitOpenMemory(p.imageData.data(), p.imageData.size());
+  const ImageKind kind = src ? KitGuessKind(src) : ImageKindUnknown;
+  KitCloseSource(src);
+  switch (kind) {
+    case ImageKindBmp: return "bmp";
+    case ImageKindJpeg: return "jpg";
+    case ImageKindPng: return "png";
+    case ImageKindPcx: return "pcx";
+    case ImageKindWbmp:
+    case ImageKindTga: return "tga";
+    default: return "bin";
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = (char)tolower((unsigned char)c);
+  return s;
+}
+
+class Dumper {
+ public:
+  Dumper(ScrShow& show, const std::string& dir) : show_(show), items_(show.items), dir_(dir) {}
+  Json Run();
+
+ private:
+  void NameSources();
+  void MatchLoops();
+  Json Range(int first, int last);  // items first .. last-1
+  Json Item(int i);
+  std::string WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName);
+
+  ScrShow& show_;
+  ItemList& items_;
+  std::string dir_;
+  std::map<const ShowItem*, std::string> ref_;  // how others refer to a picture or media
+  std::set<const ShowItem*> needsId_;
+  std::map<int, int> loopEnd_;  // nested loops: start index -> end index
+  std::set<std::string> usedFiles_{"show.json"};
+};
+
+void Dumper::NameSources() {
+  std::map<std::string, int> count;
+  for (int i = 0; i < items_.GetSize(); ++i)
+    if (items_.ItemAt(i)->HasUserList()) ++count[AnsiToUtf8(items_.ItemAt(i)->name.text.c_str())];
+  // A unique, non-empty name is the reference; otherwise an id made from kind and position, and a
+  // name that looks like such an id gets one too (an id is looked up before a name).
+  std::set<std::string> ids;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < items_.GetSize(); ++i) {
+      const ShowItem* it = items_.ItemAt(i);
+      if (!it->HasUserList() || needsId_.count(it)) continue;
+      const std::string name = AnsiToUtf8(it->name.text.c_str());
+      if (name.empty() || count[name] > 1 || ids.count(name) ||
+          name.compare(0, 8, "picture-") == 0 || name.compare(0, 6, "media-") == 0 ||
+          name.compare(0, 5, "text-") == 0) {
+        const std::string id = std::string(KindName(*it)) + "-" + std::to_string(i);
+        needsId_.insert(it);
+        ids.insert(id);
+        ref_[it] = id;
+      } else {
+        ref_[it] = name;
+      }
+    }
+}
+
+// Pairs a loop end with the nearest open start before it (as the runtime does); a pair whose
+// markers agree in name, tag and disabled is written as one nested loop.
+void Dumper::MatchLoops() {
+  std::vector<int> open;
+  for (int i = 0; i < items_.GetSize(); ++i) {
+    const int t = items_.ItemAt(i)->typeId;
+    if (t == kLoopStartItem) {
+      open.push_back(i);
+    } else if (t == kLoopEndItem && !open.empty()) {
+      const int s = open.back();
+      open.pop_back();
+      const ShowItem* a = items_.ItemAt(s);
+      const ShowItem* b = items_.ItemAt(i);
+      if (a->name.text == b->name.text && a->tag == b->tag && a->disabled == b->disabled) loopEnd_[s] = i;
+    }
+  }
+}
+
+std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName) {
+  std::string base = SafeFileName(AnsiToUtf8(storedName.c_str()));
+  if (base.empty()) base = std::string(KindName(item)) + "-" + std::to_string(item.index) + "." + ExtensionOf(item);
+  std::string name = base;
+  const size_t dot = base.rfind('.');
+  for (int n = 2; usedFiles_.count(Lower(name)); ++n)
+    name = dot == std::string::npos || dot == 0 ? base + " (" + std::to_string(n) + ")"
+                                                : base.substr(0, dot) + " (" + std::to_string(n) + ")" + base.substr(dot);
+  usedFiles_.insert(Lower(name));
+  const std::string path = dir_ + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  const bool ok = f && fwrite(data.data(), 1, data.size(), f) == data.size();
+  if (f && fclose(f) != 0) Fail(kExitIo, path + ": write failed");
+  if (!ok) Fail(kExitIo, path + ": cannot be written");
+  return name;
+}
+
+Json Dumper::Item(int i) {
+  ShowItem& item = *items_.ItemAt(i);
+  Json fields = DescribeItemFields(item);
+  Json j;
+  j["kind"] = KindName(item);
+  if (needsId_.count(&item)) j["id"] = ref_[&item];
+  if (fields.contains("name")) j["name"] = fields["name"];
+  const int t = item.typeId;
+  if (t == kShowPictureItem || t == kMovePictureItem || t == kHidePictureItem || t == kPlayMediaItem ||
+      t == kStopMediaItem) {
+    ShowItem* source = SourceOf(item);
+    const char* key = t == kPlayMediaItem || t == kStopMediaItem ? "media" : "picture";
+    // the loader takes any picture or media as a source; the runtime refuses the wrong kind
+    j[key] = source ? Json(ref_[source]) : Json();
+  }
+  if (item.HasUserList()) {
+    const DataBlock* data = nullptr;
+    const CString* stored = nullptr;
+    if (t == kMediaItem) {
+      data = &static_cast<MediaItem&>(item).data, stored = &static_cast<MediaItem&>(item).fileName;
+    } else if (!static_cast<PictureItem&>(item).IsText()) {
+      data = &static_cast<PictureItem&>(item).imageData, stored = &static_cast<PictureItem&>(item).fileName;
+    }
+    if (data) {
+      if (data->size()) {
+        const std::string file = WriteFile(item, *data, *stored);
+        j["file"] = file;
+        if (fields.contains("fileName") && fields["fileName"] == file) fields.erase("fileName");
+        if (!fields.contains("fileName") && stored->IsEmpty()) fields["fileName"] = "";
+      } else {
+        j["file"] = nullptr;
+      }
+    }
+    // The users the references give, in show order; a stored list that differs is written out.
+    std::vector<int> derived, stored2;
+    for (int u = 0; u < items_.GetSize(); ++u)
+      if (SourceOf(*items_.ItemAt(u)) == &item) derived.push_back(u);
+    ItemLinkList* users = item.Users();
+    for (int u = 0; u < users->GetSize(); ++u) stored2.push_back(users->ItemAt(u)->index);
+    if (derived != stored2) j["users"] = stored2;
+  }
+  for (auto it = fields.begin(); it != fields.end(); ++it)
+    if (it.key() != "name") j[it.key()] = it.value();
+  return j;
+}
+
+Json Dumper::Range(int first, int last) {
+  Json list = Json::array();
+  for (int i = first; i < last; ++i) {
+    auto loop = loopEnd_.find(i);
+    if (loop == loopEnd_.end()) {
+      list.push_back(Item(i));
+      continue;
+    }
+    Json end = DescribeItemFields(*items_.ItemAt(loop->second));  // name, tag, disabled, passes, forever
+    Json j;
+    j["kind"] = "loop";
+    for (auto it = end.begin(); it != end.end(); ++it) j[it.key()] = it.value();
+    j["items"] = Range(i + 1, loop->second);
+    list.push_back(j);
+    i = loop->second;
+  }
+  return list;
+}
+
+Json Dumper::Run() {
+  NameSources();
+  MatchLoops();
+  Json top;
+  top["version"] = strtod(FormatVersion(show_.version).c_str(), nullptr);
+  top["items"] = Range(0, items_.GetSize());
+  return top;
+}
+
+}  // namespace
+
+std::string DumpShow(ScrShow& show, const std::string& dirIn) {
+  std::string dir = dirIn;
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  if (!MakeDirectories(dir.empty() ? "." : dir.substr(0, dir.size() - 1)))
+    Fail(kExitIo, dirIn + ": cannot create the folder");
+  SetShowVersion(show.version);
+  Dumper dumper(show, dir);
+  const Json top = dumper.Run();
+  const std::string path = dir + "show.json";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) Fail(kExitIo, path + ": cannot be written");
+  const std::string text = top.dump(2) + "\n";
+  const bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (fclose(f) != 0 || !ok) Fail(kExitIo, path + ": write failed");
+  return path;
+}

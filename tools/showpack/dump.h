@@ -1,0 +1,17 @@
+// Reading a built .scr back: its payload into the show model, and the model out as a description
+// with the embedded files beside it, such that building that description writes the same payload.
+#pragma once
+#include <string>
+
+#include "show/item.h"
+
+struct ScrShow {
+  float version = 0;
+  ItemList items;
+  unsigned long long payloadBytes = 0;
+};
+
+// Throws ShowpackError (kExitIo) when the file is no show or is damaged. An ItemRegistry must exist.
+void ReadScr(const std::string& path, ScrShow& show);
+// Writes DIR/show.json and the embedded files; returns the description's path.
+std::string DumpShow(ScrShow& show, const std::string& dir);

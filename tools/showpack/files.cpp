@@ -1,0 +1,162 @@
+#include "tools/showpack/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "framework/exceptions.h"
+#include "tools/showpack/errors.h"
+
+UINT StdioFile::Read(void* buffer, UINT count) {
+  size_t got = fread(buffer, 1, count, stream_);
+  if (got < count && ferror(stream_)) throw CFileException(errno);
+  position += got;
+  return (UINT)got;
+}
+
+void StdioFile::Write(const void* buffer, UINT count) {
+  if (fwrite(buffer, 1, count, stream_) != count) throw CFileException(errno ? errno : EIO);
+  position += count;
+}
+
+uint64_t StdioFile::Remaining() {
+  return size_ == (uint64_t)-1 ? (uint64_t)-1 : (position < size_ ? size_ - position : 0);
+}
+
+bool RegularFileSize(const std::string& path, uint64_t& size) {
+#ifdef _WIN32
+  struct _stati64 st;
+  if (_stati64(path.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return false;
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+#endif
+  size = (uint64_t)st.st_size;
+  return true;
+}
+
+FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
+
+bool SeekTo(FILE* stream, uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(stream, (__int64)offset, SEEK_SET) == 0;
+#else
+  return fseeko(stream, (off_t)offset, SEEK_SET) == 0;
+#endif
+}
+
+bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out) {
+  FILE* f = OpenForReading(path);
+  if (!f) return false;
+  out.resize(count);
+  size_t got = fread(out.data(), 1, count, f);
+  bool ok = !ferror(f);
+  fclose(f);
+  out.resize(got);
+  return ok;
+}
+
+static bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string DirName(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i)
+    if (IsSeparator(path[i - 1])) return path.substr(0, i);
+  return "";
+}
+
+std::string BaseName(const std::string& path) { return path.substr(DirName(path).size()); }
+
+bool IsAbsolutePath(const std::string& path) {
+  if (!path.empty() && IsSeparator(path[0])) return true;
+  return path.size() >= 2 && path[1] == ':';
+}
+
+bool MakeDirectories(const std::string& path) {
+  std::string sofar;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (!sofar.empty() && sofar != "." && !(sofar.size() == 2 && sofar[1] == ':')) {
+#ifdef _WIN32
+        int rc = _mkdir(sofar.c_str());
+#else
+        int rc = mkdir(sofar.c_str(), 0777);
+#endif
+        if (rc != 0 && errno != EEXIST) return false;
+      }
+    }
+    if (i < path.size()) sofar += path[i];
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR);
+}
+
+std::string ExecutableDir(const char* argv0) {
+#ifdef _WIN32
+  char buf[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  if (n > 0 && n < sizeof buf) return DirName(std::string(buf, n));
+#else
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+  if (n > 0 && (size_t)n < sizeof buf) return DirName(std::string(buf, (size_t)n));
+#endif
+  return argv0 ? DirName(argv0) : "";
+}
+
+AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
+  // An exclusive create never reuses a file someone else is writing.
+  for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
+#ifdef _WIN32
+    const unsigned long pid = GetCurrentProcessId();
+#else
+    const unsigned long pid = (unsigned long)getpid();
+#endif
+    temp_ = target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(attempt);
+#ifdef _WIN32
+    int fd = _open(temp_.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) stream_ = _fdopen(fd, "wb");
+#else
+    int fd = open(temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+    if (fd >= 0) stream_ = fdopen(fd, "wb");
+#endif
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (!stream_) {
+    const std::string why = strerror(errno);
+    temp_.clear();
+    Fail(kExitIo, target + ": cannot create a file beside it (" + why + ")");
+  }
+}
+
+AtomicOutput::~AtomicOutput() {
+  if (stream_) fclose(stream_);
+  if (!temp_.empty()) remove(temp_.c_str());
+}
+
+void AtomicOutput::Commit() {
+  const bool flushed = fflush(stream_) == 0 && !ferror(stream_);
+#ifndef _WIN32
+  if (flushed) fsync(fileno(stream_));
+#endif
+  const bool closed = fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!flushed || !closed) Fail(kExitIo, temp_ + ": write failed (" + strerror(errno) + ")");
+#ifdef _WIN32
+  if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
+    Fail(kExitIo, target_ + ": cannot replace it with the new file " + temp_);
+#else
+  if (rename(temp_.c_str(), target_.c_str()) != 0)
+    Fail(kExitIo, target_ + ": cannot replace it with the new file (" + strerror(errno) + ")");
+#endif
+  temp_.clear();
+}

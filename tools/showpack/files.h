@@ -1,0 +1,57 @@
+// Files for showpack: a CFile over a stdio stream (so the archive streams to and from disk), whole
+// and partial reads, and the build's safe output — a temporary file beside the target that replaces
+// it only when complete.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/file.h"
+
+// A CFile over an open stdio stream; read or write errors throw CFileException.
+class StdioFile : public CFile {
+ public:
+  explicit StdioFile(FILE* stream, uint64_t size = (uint64_t)-1) : stream_(stream), size_(size) {}
+  UINT Read(void* buffer, UINT count) override;
+  void Write(const void* buffer, UINT count) override;
+  uint64_t Remaining() override;
+  uint64_t position = 0;
+
+ private:
+  FILE* stream_;
+  uint64_t size_;  // of a file opened for reading
+};
+
+// Size of a regular file; false when it does not exist or is not a regular file.
+bool RegularFileSize(const std::string& path, uint64_t& size);
+// Up to count leading bytes of a file; false when it cannot be read.
+bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out);
+FILE* OpenForReading(const std::string& path);
+// Seeks to a 64-bit offset.
+bool SeekTo(FILE* stream, uint64_t offset);
+
+// The folder of the running executable (with a trailing separator), or "" when unknown.
+std::string ExecutableDir(const char* argv0);
+std::string DirName(const std::string& path);   // "" or ending in a separator
+std::string BaseName(const std::string& path);  // after the last '/' or '\'
+bool IsAbsolutePath(const std::string& path);
+bool MakeDirectories(const std::string& path);
+
+// A new file beside target, opened for writing; Commit renames it over the target, and destruction
+// without Commit removes it, so the target is either the old file or the complete new one.
+class AtomicOutput {
+ public:
+  explicit AtomicOutput(const std::string& target);
+  ~AtomicOutput();
+  AtomicOutput(const AtomicOutput&) = delete;
+  AtomicOutput& operator=(const AtomicOutput&) = delete;
+  FILE* stream() const { return stream_; }
+  const std::string& tempPath() const { return temp_; }
+  void Commit();  // throws ShowpackError (kExitIo)
+
+ private:
+  std::string target_, temp_;
+  FILE* stream_ = nullptr;
+};

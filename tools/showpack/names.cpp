@@ -1,0 +1,182 @@
+#include "tools/showpack/names.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "transitions/effect_ids.h"
+
+namespace {
+
+std::string Normalise(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    out += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
+#define TABLE(var, what, ...)                                  \
+  const NameEntry var##Entries[] = {__VA_ARGS__};              \
+  }                                                            \
+  const NameTable var = {var##Entries, (int)(sizeof var##Entries / sizeof var##Entries[0]), what}; \
+  namespace {
+
+TABLE(kPlacementModes, "placement mode", {"left", 0}, {"top", 0}, {"centre", 1}, {"center", 1},
+      {"middle", 1}, {"right", 2}, {"bottom", 2}, {"random", 3}, {"random-inside", 4},
+      {"stored", 5})
+TABLE(kStopTests, "stop test", {"greater", 0}, {"less", 1}, {"equal", 2}, {"not-equal", 3},
+      {"never", 4})
+TABLE(kTextAligns, "text alignment", {"left", 0}, {"centre", 1}, {"center", 1}, {"right", 2})
+TABLE(kOrigins, "picture origin", {"file", 1}, {"desktop", 2}, {"wallpaper", 3})
+TABLE(kMediaTypes, "media type", {"wav", 0}, {"wave", 0}, {"avi", 1}, {"video", 1}, {"mp3", 2},
+      {"none", 3}, {"midi", 4}, {"mid", 4})
+TABLE(kPenStyles, "pen style", {"solid", 0}, {"dash", 1}, {"dot", 2}, {"dash-dot", 3},
+      {"dash-dot-dot", 4}, {"null", 5}, {"inside-frame", 6})
+TABLE(kLinkKeys, "link key", {"none", -1}, {"enter", 0}, {"f12", 1}, {"space", 2}, {"any", 3})
+TABLE(kFontWeights, "font weight", {"default", 0}, {"thin", 100}, {"extra-light", 200},
+      {"light", 300}, {"normal", 400}, {"regular", 400}, {"medium", 500}, {"semi-bold", 600},
+      {"bold", 700}, {"extra-bold", 800}, {"heavy", 900}, {"black", 900})
+
+// Effects 0..2 are drawn directly (plain, tiled, stretched) and share one engine name; they get
+// names of their own here. The rest are the engine's names.
+NameEntry gEffectEntries[kEffectCount + 2];
+int BuildEffects() {
+  gEffectEntries[0] = {"plain", 0};
+  gEffectEntries[1] = {"tiled", 1};
+  gEffectEntries[2] = {"stretched", 2};
+  gEffectEntries[3] = {"random", 3};
+  int n = 4;
+  for (int id = 3; id < kEffectCount; ++id) gEffectEntries[n++] = {EffectName(id), id};
+  gEffectEntries[n++] = {"none", 0};
+  return n;
+}
+
+}  // namespace
+
+const NameTable kEffects = {gEffectEntries, BuildEffects(), "effect"};
+
+bool NameTable::Find(const std::string& name, int32_t& value) const {
+  const std::string key = Normalise(name);
+  for (int i = 0; i < count; ++i)
+    if (entries[i].name && Normalise(entries[i].name) == key) {
+      value = entries[i].value;
+      return true;
+    }
+  return false;
+}
+
+const char* NameTable::NameOf(int32_t value) const {
+  for (int i = 0; i < count; ++i)
+    if (entries[i].value == value) return entries[i].name;
+  return nullptr;
+}
+
+std::string NameTable::List() const {
+  std::string out;
+  const int shown = count > 12 ? 8 : count;
+  for (int i = 0; i < shown; ++i) out += std::string(i ? ", " : "") + "\"" + entries[i].name + "\"";
+  if (shown < count) out += ", ... (see docs/show-format.md)";
+  return out;
+}
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseColour(const std::string& text, uint32_t& colour) {
+  if (text.empty() || text[0] != '#') return false;
+  int d[6];
+  if (text.size() == 4) {
+    for (int i = 0; i < 3; ++i) d[2 * i] = d[2 * i + 1] = HexDigit(text[1 + i]);
+  } else if (text.size() == 7) {
+    for (int i = 0; i < 6; ++i) d[i] = HexDigit(text[1 + i]);
+  } else {
+    return false;
+  }
+  for (int v : d)
+    if (v < 0) return false;
+  const uint32_t r = d[0] * 16 + d[1], g = d[2] * 16 + d[3], b = d[4] * 16 + d[5];
+  colour = r | (g << 8) | (b << 16);
+  return true;
+}
+
+std::string FormatColour(uint32_t colour) {
+  char buf[8];
+  snprintf(buf, sizeof buf, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  return buf;
+}
+
+// Windows-1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 code points of the same
+// value, so every byte has a character and every text survives a dump.
+static const uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+static uint32_t AnsiToCodePoint(unsigned char c) {
+  return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c;
+}
+
+static void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += (char)cp;
+  } else if (cp < 0x800) {
+    out += (char)(0xC0 | (cp >> 6));
+    out += (char)(0x80 | (cp & 0x3F));
+  } else {
+    out += (char)(0xE0 | (cp >> 12));
+    out += (char)(0x80 | ((cp >> 6) & 0x3F));
+    out += (char)(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string AnsiToUtf8(const std::string& ansi) {
+  std::string out;
+  for (unsigned char c : ansi) AppendUtf8(out, AnsiToCodePoint(c));
+  return out;
+}
+
+bool Utf8ToAnsi(const std::string& utf8, std::string& ansi, uint32_t& bad) {
+  ansi.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = utf8[i];
+    uint32_t cp;
+    int extra;
+    if (c < 0x80) cp = c, extra = 0;
+    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
+    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
+    else cp = c & 0x07, extra = 3;
+    if (i + extra >= utf8.size() + (extra ? 0 : 1)) {
+      bad = 0xFFFD;
+      return false;
+    }
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    i += extra + 1;
+    int byte = -1;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) byte = (int)cp;
+    for (int k = 0; k < 32 && byte < 0; ++k)
+      if (kCp1252High[k] == cp) byte = 0x80 + k;
+    if (byte < 0) {
+      bad = cp;
+      return false;
+    }
+    ansi += (char)byte;
+  }
+  return true;
+}
+
+std::string FormatVersion(float version) {
+  char buf[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    snprintf(buf, sizeof buf, "%.*g", precision, (double)version);
+    if (strtof(buf, nullptr) == version) break;
+  }
+  std::string text = buf;
+  if (text.find_first_of(".en") == std::string::npos) text += ".0";  // "2.0", not "2"
+  return text;
+}
