@@ -1,0 +1,56 @@
+# The two builds (native and win32) and their tests. Every target installs what is missing first
+# (scripts/setup.sh), so these commands work on a fresh Debian 12 machine.
+#   make build   both builds; deliverables into dist/
+#   make test    every test: native, native with ASan/UBSan, win32 under Wine, end-to-end under Xvfb
+#   make demo    build, then run the saver and report how it went
+#   make clean
+SHELL := /bin/bash
+JOBS ?= 8
+CACHE ?= $(HOME)/.cache/showsaver
+export SHOWSAVER_CACHE := $(CACHE)
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+WINE_RUN := $(CURDIR)/scripts/wine-run.sh
+
+.PHONY: setup build test demo clean
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DSS_DIST= >/dev/null
+	cmake --build build/native -j$(JOBS)
+	cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	  -DSS_MINGW_LIBS=$(CACHE)/mingw -DSS_DIST= >/dev/null
+	cmake --build build/win32 -j$(JOBS)
+	@mkdir -p dist
+	cp build/win32/showsaver.scr dist/showsaver.scr
+	@if [ -f build/native/tools/showpack/showpack ]; then cp build/native/tools/showpack/showpack dist/; fi
+	@if [ -f build/win32/tools/showpack/showpack.exe ]; then cp build/win32/tools/showpack/showpack.exe dist/; fi
+	@ls -l dist
+
+# Runs every suite even when one fails, then fails if any did.
+test: build
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSS_SANITIZE=ON -DSS_DIST= >/dev/null
+	cmake --build build/asan -j$(JOBS)
+	@failed=""; \
+	echo "== native tests"; ctest --test-dir build/native -j$(JOBS) --output-on-failure || failed="$$failed native"; \
+	echo "== native tests with ASan/UBSan"; ctest --test-dir build/asan -j$(JOBS) --output-on-failure || failed="$$failed asan"; \
+	echo "== win32 tests under Wine and Xvfb"; \
+	$(XVFB) scripts/test-win32.sh build/win32 -j$(JOBS) --output-on-failure || failed="$$failed win32"; \
+	if [ -x tests/fuzz/run.sh ]; then echo "== fuzzing (short)"; tests/fuzz/run.sh || failed="$$failed fuzz"; fi; \
+	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed"; exit 1; fi; \
+	echo "make test: all suites passed"
+
+# For now the demo shows the runtime starting in saver mode and ending (no show is appended yet).
+demo: build
+	@log=$$(mktemp /tmp/showsaver-demo.XXXXXX); start=$$(date +%s%N); \
+	SHOWSAVER_TEST_LOG="Z:$$log" $(XVFB) bash -c '"$$0" dist/showsaver.scr /s; rc=$$?; \
+	  WINEPREFIX=$${SHOWSAVER_WINEPREFIX:-$$HOME/.cache/showsaver/wineprefix} /usr/lib/wine/wineserver -k; exit $$rc' \
+	  $(WINE_RUN) 2>/dev/null; rc=$$?; \
+	ms=$$(( ($$(date +%s%N) - start) / 1000000 )); \
+	echo "demo: dist/showsaver.scr /s started and ended after $$ms ms with exit code $$rc"; \
+	echo "demo: the runtime reported: $$(tr '\n' ' ' < $$log)(no show is appended to the bare runtime)"; \
+	rm -f $$log
+
+clean:
+	rm -rf build dist

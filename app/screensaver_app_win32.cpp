@@ -1,0 +1,86 @@
+#include "app/screensaver_app_win32.h"
+
+#include <stdlib.h>
+
+#include "app/snapshots_win32.h"
+#include "app/startup_helpers_win32.h"
+#include "framework/archive.h"
+#include "framework/exceptions.h"
+#include "framework/file_win32.h"
+#include "framework/testlog_win32.h"
+#include "framework/wnd_win32.h"
+#include "resources/resource_ids.h"
+#include "show/loader.h"
+#include "show/registry.h"
+#include "show/writer.h"
+
+ScreenSaverApp::ScreenSaverApp() {
+  ZeroMemory(&windowClass, sizeof windowClass);
+  new ItemRegistry();  // sets the process-wide pointer; deleted by the destructor
+}
+
+ScreenSaverApp::~ScreenSaverApp() {
+  delete GetItemRegistry();
+  if (!desktopSnapshotPath.IsEmpty()) DeleteFileA(desktopSnapshotPath);
+  if (!wallpaperSnapshotPath.IsEmpty()) DeleteFileA(wallpaperSnapshotPath);
+  // pendingLink stays empty until the saver window can pick a link.
+}
+
+BOOL ScreenSaverApp::InitInstance() {
+  Enable3dControlsStatic();
+  desktopSnapshotPath = TempFilePath("desktop.bmp");
+  WriteDesktopSnapshot(desktopSnapshotPath);
+  wallpaperSnapshotPath = TempFilePath("wallpaper.bmp");
+  WriteWallpaperSnapshot(wallpaperSnapshotPath);
+
+  SHFILEINFOA info;
+  ZeroMemory(&info, sizeof info);
+  if (__argc > 0 && SHGetFileInfoA(__argv[0], 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+    appName = info.szDisplayName;
+  SetRegistryKey(IDS_REGISTRY_KEY);
+
+  windowClass.style = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = AfxWndProc;
+  windowClass.hInstance = m_hInstance;
+  windowClass.lpszClassName = "SS4.3";
+
+  switch (ChooseMode(__argc, __argv)) {
+    case SaverMode::saver: return RunSaver();
+    case SaverMode::password: return RunPassword();
+    case SaverMode::settings:  // the settings dialog comes with its own change
+    case SaverMode::preview:   // so does the preview window
+    case SaverMode::none: break;
+  }
+  return FALSE;
+}
+
+BOOL ScreenSaverApp::RunSaver() {
+  BOOL loaded = OpenPayload();
+  TestLogAppend("load: ", loaded ? "ok" : "failed");
+  if (!loaded) return FALSE;
+  // The show is loaded; the saver window and the show thread are not built yet, so the saver ends.
+  return FALSE;
+}
+
+BOOL ScreenSaverApp::RunPassword() {
+  CString stored = GetProfileString("Password", "Encrypt", "");
+  (void)stored;  // the password dialogs come with their own change
+  return FALSE;
+}
+
+BOOL ScreenSaverApp::OpenPayload() {
+  ItemList& items = GetItemRegistry()->GetItemList();
+  if (__argc < 1) return FALSE;
+  HANDLE handle = CreateFileA(__argv[0], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return FALSE;
+  CHandleFile file(handle);  // closed after the archive
+  if (SetFilePointer(handle, kPayloadOffset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return FALSE;
+  try {
+    CArchive archive(&file, CArchive::load, 4096);
+    archive.ReadDword();  // reserved
+    return LoadShow(archive, items);
+  } catch (CException&) {
+    return FALSE;
+  }
+}

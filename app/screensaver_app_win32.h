@@ -1,0 +1,31 @@
+// ScreenSaverApp: the one application object. Its constructor creates the item registry; its
+// InitInstance writes the snapshots, chooses the profile and runs the mode of the command line; its
+// destructor shuts down in order.
+#pragma once
+#include <windows.h>
+
+#include "framework/app_win32.h"
+#include "framework/cstring.h"
+
+class CSceneThread;
+
+class ScreenSaverApp : public CWinApp {
+ public:
+  ScreenSaverApp();
+  ~ScreenSaverApp() override;
+
+  BOOL InitInstance() override;
+  // Loads the show appended to the program's own file into the registry's item list.
+  BOOL OpenPayload();
+
+  CString pendingLink;           // opened at process end when not empty
+  CSceneThread* sceneThread = nullptr;
+  DWORD loopsPerSecond = 0;
+  CString desktopSnapshotPath;
+  CString wallpaperSnapshotPath;
+  WNDCLASSA windowClass;         // "SS4.3", shared by the saver and preview windows
+
+ private:
+  BOOL RunSaver();
+  BOOL RunPassword();
+};

@@ -1,0 +1,41 @@
+# cmake -DIN=linked.exe -DOUT=showsaver.scr -DLIMIT=520192 [-DDIST=dir] [-DOBJDUMP=objdump] -P this
+# Prints the linked size, fails above LIMIT, checks that only system DLLs are imported, and pads the
+# image with zeros to exactly LIMIT bytes (a show appended to it then starts at byte LIMIT).
+cmake_minimum_required(VERSION 3.20)
+file(SIZE "${IN}" size)
+math(EXPR room "${LIMIT} - ${size}")
+if(size GREATER LIMIT)
+  message(FATAL_ERROR "showsaver: the linked runtime is ${size} bytes, larger than its ${LIMIT}-byte "
+                      "slot by ${room}. Trim code or libraries (see the size facts in the README).")
+endif()
+message(STATUS "showsaver: linked runtime ${size} bytes (limit ${LIMIT}, ${room} bytes to spare)")
+
+if(OBJDUMP)
+  execute_process(COMMAND "${OBJDUMP}" -p "${IN}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "showsaver: ${OBJDUMP} -p failed")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+  set(allowed kernel32 user32 gdi32 advapi32 shell32 shlwapi winmm msacm32 comctl32 comdlg32 ole32
+      oleaut32 msvcrt version)
+  foreach(line IN LISTS names)
+    string(REGEX REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" lower)
+    string(REGEX REPLACE "\\.dll$" "" stem "${lower}")
+    if(NOT stem IN_LIST allowed)
+      message(FATAL_ERROR "showsaver: imports ${dll}, which is not a system DLL; link it statically")
+    endif()
+  endforeach()
+endif()
+
+file(COPY_FILE "${IN}" "${OUT}.tmp")
+execute_process(COMMAND truncate -s ${LIMIT} "${OUT}.tmp" RESULT_VARIABLE rc)
+file(SIZE "${OUT}.tmp" padded)
+if(NOT rc EQUAL 0 OR NOT padded EQUAL LIMIT)
+  message(FATAL_ERROR "showsaver: padding to ${LIMIT} bytes failed")
+endif()
+file(RENAME "${OUT}.tmp" "${OUT}")
+if(DIST)
+  file(MAKE_DIRECTORY "${DIST}")
+  file(COPY_FILE "${OUT}" "${DIST}/showsaver.scr")
+endif()

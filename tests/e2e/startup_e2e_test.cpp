@@ -1,0 +1,67 @@
+// The whole runtime under Wine and Xvfb: how start-up ends for each switch and payload.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "show/registry.h"
+#include "show/writer.h"
+#include "tests/e2e/scr_runner_win32.h"
+
+namespace {
+
+std::vector<BYTE> EmptyShow(float version) {
+  ItemList items;
+  return BuildPayload(items, version);
+}
+
+void ExpectEndedQuietly(const RunResult& r, const char* what) {
+  EXPECT_TRUE(r.started) << what;
+  EXPECT_FALSE(r.timedOut) << what;
+  EXPECT_FALSE(r.sawWindow) << what;
+  EXPECT_EQ(r.CountPrefix("msgbox: "), 0) << what;
+}
+
+TEST(Startup, TheBareRuntimeInSaverModeEndsSilentlyWithoutAWindow) {
+  std::string scr = WriteScr({});
+  ASSERT_FALSE(scr.empty());
+  RunResult r = RunScr(scr, "/s");
+  ExpectEndedQuietly(r, "/s");
+  EXPECT_TRUE(r.HasLine("load: failed"));
+}
+
+TEST(Startup, SwitchesThatSelectNothingEndAtOnce) {
+  std::string scr = WriteScr(EmptyShow(4.5f));
+  ASSERT_FALSE(scr.empty());
+  for (const char* arg : {"ss", "s1", "\"\"", "/x"}) {
+    RunResult r = RunScr(scr, arg);
+    ExpectEndedQuietly(r, arg);
+    EXPECT_EQ(r.CountPrefix("load: "), 0) << arg << ": the show is not read";
+  }
+}
+
+TEST(Startup, EverySaverSwitchFormLoadsAValidShowOfNoItems) {
+  std::string scr = WriteScr(EmptyShow(4.5f));
+  ASSERT_FALSE(scr.empty());
+  for (const char* arg : {"/s", "-S", "s", "/s:12"}) {
+    RunResult r = RunScr(scr, arg);
+    ExpectEndedQuietly(r, arg);
+    EXPECT_TRUE(r.HasLine("load: ok")) << arg;
+  }
+}
+
+TEST(Startup, ADamagedPayloadFailsTheLoadSilently) {
+  std::vector<BYTE> wrongCase = EmptyShow(4.5f);
+  // The signature's first letter in the other case: byte 4 is its length prefix, byte 5 its first.
+  wrongCase[5] ^= 0x20;
+  std::vector<BYTE> truncated = EmptyShow(4.5f);
+  truncated.resize(truncated.size() - 2);
+  for (const auto& payload : {wrongCase, truncated}) {
+    std::string scr = WriteScr(payload);
+    ASSERT_FALSE(scr.empty());
+    RunResult r = RunScr(scr, "/s");
+    ExpectEndedQuietly(r, "/s");
+    EXPECT_TRUE(r.HasLine("load: failed"));
+  }
+}
+
+}  // namespace
