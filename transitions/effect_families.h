@@ -6,7 +6,12 @@
 typedef void (*EffectFamilyEntry)(EffectCanvas& canvas, int id, int w, int h, int speed);
 
 void RunLineWipe(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunRandomOrder(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunCellPattern(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunSlide(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunUncoverPush(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunPixelEffect(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunSnake(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunDiagonal(EffectCanvas& canvas, int id, int w, int h, int speed);
+void RunRoll(EffectCanvas& canvas, int id, int w, int h, int speed);
 
-// Stands in for a family whose frames are not drawn yet: shows the effect's final picture in one
-// transfer (the black fill for FadeToBlack).
-void RunAtOnce(EffectCanvas& canvas, int id, int w, int h, int speed);

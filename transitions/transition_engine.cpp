@@ -1,27 +1,19 @@
 #include "transitions/transition_engine.h"
 #include "transitions/effect_families.h"
 
-// Families still drawn at once: pixel effects, random-order, cell patterns, slides and staircases,
-// uncover and push, snakes and spirals, diagonal reveals, rolls.
+// Each effect id's family draws it; ids without a family (outside 4..87) draw nothing.
 static const EffectFamilyEntry kFamilyEntries[FamilyCount] = {
     nullptr,      // FamilyNone
-    RunAtOnce,    // FamilyPixel
-    RunAtOnce,    // FamilyRandomOrder
+    RunPixelEffect, // FamilyPixel
+    RunRandomOrder, // FamilyRandomOrder
     RunLineWipe,  // FamilyLineWipe
-    RunAtOnce,    // FamilyCellPattern
-    RunAtOnce,    // FamilySlide
-    RunAtOnce,    // FamilyUncoverPush
-    RunAtOnce,    // FamilySnake
-    RunAtOnce,    // FamilyDiagonal
-    RunAtOnce,    // FamilyRoll
+    RunCellPattern, // FamilyCellPattern
+    RunSlide,     // FamilySlide
+    RunUncoverPush, // FamilyUncoverPush
+    RunSnake,     // FamilySnake
+    RunDiagonal,  // FamilyDiagonal
+    RunRoll,      // FamilyRoll
 };
-
-void RunAtOnce(EffectCanvas& canvas, int id, int w, int h, int) {
-  if (id == FadeToBlack)
-    canvas.FillBlack(0, 0, w, h);
-  else
-    canvas.Draw(0, 0, w, h, 0, 0);
-}
 
 void RunEffect(EffectCanvas& canvas, int id, int w, int h, int speed) {
   EffectFamilyEntry entry = kFamilyEntries[FamilyOfEffect(id)];

@@ -94,12 +94,14 @@ TEST(TransitionEngine, ComposeFillsTheBackgroundWherePictureEnds) {
 TEST(TransitionEngine, EveryEffectEndsWithItsFinalPicture) {
   for (int id = kFirstEffect; id <= kLastEffect; ++id) {
     Scene s;
-    RECT target = {0, 0, 13, 9};
+    const bool fade = id == FadeFromBlack || id == FadeToBlack;  // these draw the bitmap's size
+    RECT target = {0, 0, fade ? 16 : 13, fade ? 12 : 9};
     TransitionEngine engine(id);
     engine.SetTarget(&target);
     POINT position = {4, 5};
     engine.Run(s.c, position, 1000, 0, 0);
-    EXPECT_EQ(s.Wrong(4, 5, 13, 9, 0, 0, id == FadeToBlack), 0) << id << " " << EffectName(id);
+    EXPECT_EQ(s.Wrong(4, 5, target.right, target.bottom, 0, 0, id == FadeToBlack), 0)
+        << id << " " << EffectName(id);
   }
 }
 
