@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include "app/calibrate_win32.h"
+#include "app/modes_win32.h"
+#include "app/link_launch_win32.h"
+#include "app/preview_wnd_win32.h"
 #include "app/snapshots_win32.h"
 #include "app/startup_helpers_win32.h"
 #include "framework/archive.h"
@@ -23,15 +27,15 @@ ScreenSaverApp::~ScreenSaverApp() {
   delete GetItemRegistry();
   if (!desktopSnapshotPath.IsEmpty()) DeleteFileA(desktopSnapshotPath);
   if (!wallpaperSnapshotPath.IsEmpty()) DeleteFileA(wallpaperSnapshotPath);
-  // pendingLink stays empty until the saver window can pick a link.
+  if (!pendingLink.IsEmpty()) OpenPendingLink(pendingLink);
 }
 
 BOOL ScreenSaverApp::InitInstance() {
   Enable3dControlsStatic();
   desktopSnapshotPath = TempFilePath("desktop.bmp");
-  WriteDesktopSnapshot(desktopSnapshotPath);
+  CaptureDesktop(desktopSnapshotPath);
   wallpaperSnapshotPath = TempFilePath("wallpaper.bmp");
-  WriteWallpaperSnapshot(wallpaperSnapshotPath);
+  CaptureWallpaper(wallpaperSnapshotPath);
 
   SHFILEINFOA info;
   ZeroMemory(&info, sizeof info);
@@ -47,8 +51,10 @@ BOOL ScreenSaverApp::InitInstance() {
   switch (ChooseMode(__argc, __argv)) {
     case SaverMode::saver: return RunSaver();
     case SaverMode::password: return RunPassword();
-    case SaverMode::settings:  // the settings dialog comes with its own change
-    case SaverMode::preview:   // so does the preview window
+    case SaverMode::settings:
+      // the window in front when the program starts owns the dialog; without arguments none does
+      return RunSettingsMode(__argc > 1 ? GetForegroundWindow() : nullptr);
+    case SaverMode::preview: return StartPreviewMode(__argc > 2 ? __argv[2] : nullptr);
     case SaverMode::none: break;
   }
   return FALSE;
@@ -58,14 +64,11 @@ BOOL ScreenSaverApp::RunSaver() {
   BOOL loaded = OpenPayload();
   TestLogAppend("load: ", loaded ? "ok" : "failed");
   if (!loaded) return FALSE;
-  // The show is loaded; the saver window and the show thread are not built yet, so the saver ends.
-  return FALSE;
+  return StartSaverMode();
 }
 
 BOOL ScreenSaverApp::RunPassword() {
-  CString stored = GetProfileString("Password", "Encrypt", "");
-  (void)stored;  // the password dialogs come with their own change
-  return FALSE;
+  return RunPasswordMode(__argc > 2 ? (HWND)(INT_PTR)atol(__argv[2]) : nullptr);
 }
 
 BOOL ScreenSaverApp::OpenPayload() {
@@ -84,3 +87,5 @@ BOOL ScreenSaverApp::OpenPayload() {
     return FALSE;
   }
 }
+
+void ScreenSaverApp::Calibrate() { CalibrateMachine(&loopsPerSecond, m_pMainWnd); }

@@ -17,6 +17,8 @@ class ScreenSaverApp : public CWinApp {
   BOOL InitInstance() override;
   // Loads the show appended to the program's own file into the registry's item list.
   BOOL OpenPayload();
+  // Reads the machine calibration, or measures it once per machine.
+  void Calibrate();
 
   CString pendingLink;           // opened at process end when not empty
   CSceneThread* sceneThread = nullptr;

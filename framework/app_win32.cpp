@@ -29,6 +29,7 @@ CWinApp::~CWinApp() {
 int CWinApp::Run() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (m_pMainWnd && m_pMainWnd->PreTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -21,6 +21,9 @@ class CWnd : public CObject {
   // The object of a window created through CreateEx, or nullptr.
   static CWnd* FromHandle(HWND hwnd);
 
+  // The message loop offers each message here first; TRUE swallows it.
+  virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+
   HWND m_hWnd = nullptr;
 
  protected:

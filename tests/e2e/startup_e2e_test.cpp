@@ -5,6 +5,7 @@
 
 #include "show/registry.h"
 #include "show/writer.h"
+#include "tests/e2e/probe_win32.h"
 #include "tests/e2e/scr_runner_win32.h"
 
 namespace {
@@ -39,12 +40,26 @@ TEST(Startup, SwitchesThatSelectNothingEndAtOnce) {
   }
 }
 
-TEST(Startup, EverySaverSwitchFormLoadsAValidShowOfNoItems) {
+// A loaded show opens the saver window; moving the mouse ends it (the first position seen only
+// sets where the mouse is, a later move closes).
+void MoveMouse(HWND, void*) {
+  for (int i = 0; i < 10 && FindWindowOfClass("SS4.3"); ++i) {
+    Sleep(300);
+    SendMouseMove(100 + 20 * i, 100 + 20 * i);
+  }
+}
+
+TEST(Startup, EverySaverSwitchFormLoadsAValidShowOfNoItemsAndOpensTheSaver) {
   std::string scr = WriteScr(EmptyShow(4.5f));
   ASSERT_FALSE(scr.empty());
   for (const char* arg : {"/s", "-S", "s", "/s:12"}) {
-    RunResult r = RunScr(scr, arg);
-    ExpectEndedQuietly(r, arg);
+    RunOptions options;
+    options.onWindow = &MoveMouse;
+    RunResult r = RunScr(scr, arg, options);
+    EXPECT_TRUE(r.started) << arg;
+    EXPECT_FALSE(r.timedOut) << arg;
+    EXPECT_TRUE(r.sawWindow) << arg;
+    EXPECT_EQ(r.CountPrefix("msgbox: "), 0) << arg;
     EXPECT_TRUE(r.HasLine("load: ok")) << arg;
   }
 }

@@ -1,0 +1,77 @@
+#include "app/scene_thread_win32.h"
+
+#include <mmsystem.h>
+
+#include "app/calibrate.h"
+#include "app/saver_wnd_win32.h"
+#include "framework/dc_win32.h"
+#include "show/registry.h"
+#include "show/sequencer.h"
+
+CSceneThread::CSceneThread(SaverWnd* saverWnd, DWORD* loopsPerSecond, const int* calibrationFlag)
+    : loopsPerSecond(loopsPerSecond), calibrating(calibrationFlag ? *calibrationFlag : 0) {
+  m_bAutoDelete = FALSE;
+  m_pMainWnd = saverWnd;
+  stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  finishedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+CSceneThread::~CSceneThread() {
+  if (stopEvent) CloseHandle(stopEvent);
+  if (finishedEvent) CloseHandle(finishedEvent);
+}
+
+SaverWnd* CSceneThread::GetSaverWnd() const { return static_cast<SaverWnd*>(m_pMainWnd); }
+
+BOOL CSceneThread::InitInstance() {
+  if (calibrating) {
+    DWORD& count = *loopsPerSecond;
+    count = 0;
+    while (count < 0xFFFFFFFFu && WaitForSingleObject(stopEvent, 0) != WAIT_OBJECT_0) ++count;
+    return FALSE;
+  }
+  ItemList& items = GetItemRegistry()->GetItemList();
+  CClientDC screen(m_pMainWnd->m_hWnd);
+  SetFill(RGB(0, 0, 0));  // the show starts on a black screen
+  PlayItems(items, &screen, this);
+  EndShow();
+  return FALSE;  // the screen DC is released here
+}
+
+void CSceneThread::EndShow() {
+  PlaySoundA(nullptr, nullptr, 0);  // any sound started with PlaySoundA
+}
+
+void CSceneThread::Delete() {
+  CWinThread::Delete();  // auto-delete is off: the object stays
+  SetEvent(finishedEvent);
+}
+
+void CSceneThread::Stop() {
+  m_bAutoDelete = FALSE;
+  SetEvent(stopEvent);
+  if (!m_hThread) return;  // never started: nothing will set finishedEvent
+  ResumeThread();          // a thread still suspended plays nothing and ends
+  WaitHandlingSentMessages(finishedEvent);
+  WaitHandlingSentMessages(m_hThread);
+}
+
+void WaitHandlingSentMessages(HANDLE handle) {
+  for (;;) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // delivers the sent messages, keeps the queue
+    DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
+  }
+}
+
+void CSceneThread::CalibratedWait(DWORD count, const double& scale) {
+  DWORD n = CalibratedIterations(count, scale, *loopsPerSecond);
+  for (DWORD i = 0; i < n; ++i)
+    if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
+}
+
+void CSceneThread::SetFill(COLORREF colour) { GetSaverWnd()->SetFill(colour); }
+COLORREF CSceneThread::GetFillColour() { return GetSaverWnd()->GetFillColour(); }
+void CSceneThread::SetLink(const CString& url, int key) { GetSaverWnd()->SetLink(url, key); }
+void CSceneThread::ClearLink() { GetSaverWnd()->ClearLink(); }

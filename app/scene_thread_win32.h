@@ -1,0 +1,50 @@
+// CSceneThread: the show thread. It plays the loaded items one after the other on the saver window
+// and is what they lean on while they play (stop event, calibrated wait, the window's fill and
+// link). With the calibration flag set it only counts tests of its stop event until stopped.
+#pragma once
+#include <windows.h>
+
+#include "framework/thread_win32.h"
+#include "show/scene.h"
+
+class SaverWnd;
+
+class CSceneThread : public CWinThread, public SceneContext {
+ public:
+  // saverWnd: the thread's main window; loopsPerSecond: the application's field; calibrationFlag:
+  // nonzero for the counting run (may be null).
+  CSceneThread(SaverWnd* saverWnd, DWORD* loopsPerSecond, const int* calibrationFlag);
+  ~CSceneThread() override;
+
+  BOOL InitInstance() override;  // the count or the show; always FALSE
+  void Delete() override;        // sets finishedEvent
+  // On the main thread: ends the show and returns once the thread has ended. Sent messages to this
+  // thread's windows are handled while it waits, so a show thread inside SendMessage can finish.
+  void Stop();
+
+  // SceneContext
+  BOOL StopRequested() override { return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0; }
+  void SleepMs(DWORD milliseconds) override { Sleep(milliseconds); }
+  void CalibratedWait(DWORD count, const double& scale) override;
+  void SetFill(COLORREF colour) override;
+  COLORREF GetFillColour() override;
+  void SetLink(const CString& url, int key) override;
+  void ClearLink() override;
+
+  // The MIDI sequencer's device id for MM_MCINOTIFY routing; 0 while no sequencer is open.
+  UINT SequencerDeviceId() const { return 0; }
+  void OnSequencerDone(WPARAM, LPARAM) {}
+
+  SaverWnd* GetSaverWnd() const;
+
+  HANDLE stopEvent;
+  HANDLE finishedEvent;
+  DWORD* loopsPerSecond;
+  int calibrating;
+
+ private:
+  void EndShow();
+};
+
+// Waits for the handle while handling messages sent to this thread's windows (not posted ones).
+void WaitHandlingSentMessages(HANDLE handle);
