@@ -41,16 +41,10 @@ test: build
 	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed"; exit 1; fi; \
 	echo "make test: all suites passed"
 
-# For now the demo shows the runtime starting in saver mode and ending (no show is appended yet).
+# The demo show: built from examples/demo with showpack, played full screen under Wine in Xvfb for a
+# few seconds; screenshots land in dist/demo/.
 demo: build
-	@log=$$(mktemp /tmp/showsaver-demo.XXXXXX); start=$$(date +%s%N); \
-	SHOWSAVER_TEST_LOG="Z:$$log" $(XVFB) bash -c '"$$0" dist/showsaver.scr /s; rc=$$?; \
-	  WINEPREFIX=$${SHOWSAVER_WINEPREFIX:-$$HOME/.cache/showsaver/wineprefix} /usr/lib/wine/wineserver -k; exit $$rc' \
-	  $(WINE_RUN) 2>/dev/null; rc=$$?; \
-	ms=$$(( ($$(date +%s%N) - start) / 1000000 )); \
-	echo "demo: dist/showsaver.scr /s started and ended after $$ms ms with exit code $$rc"; \
-	echo "demo: the runtime reported: $$(tr '\n' ' ' < $$log)(no show is appended to the bare runtime)"; \
-	rm -f $$log
+	@scripts/run-demo.sh
 
 clean:
 	rm -rf build dist
