@@ -34,6 +34,7 @@ BOOL CSceneThread::InitInstance() {
   CClientDC screen(m_pMainWnd->m_hWnd);
   SetFill(RGB(0, 0, 0));  // the show starts on a black screen
   PlayItems(items, &screen, this);
+  PresentDrawing();  // what the last item drew stays on the screen
   EndShow();
   return FALSE;  // the screen DC is released here
 }
@@ -66,6 +67,7 @@ void WaitHandlingSentMessages(HANDLE handle) {
 }
 
 void CSceneThread::CalibratedWait(DWORD count, const double& scale) {
+  PresentDrawing();  // the frame drawn before this wait
   DWORD n = CalibratedIterations(count, scale, *loopsPerSecond);
   for (DWORD i = 0; i < n; ++i)
     if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;

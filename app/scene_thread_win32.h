@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "framework/present_win32.h"
+
 #include "framework/thread_win32.h"
 #include "show/scene.h"
 
@@ -24,7 +26,7 @@ class CSceneThread : public CWinThread, public SceneContext {
 
   // SceneContext
   BOOL StopRequested() override { return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0; }
-  void SleepMs(DWORD milliseconds) override { Sleep(milliseconds); }
+  void SleepMs(DWORD milliseconds) override { SleepPresenting(milliseconds); }
   void CalibratedWait(DWORD count, const double& scale) override;
   void SetFill(COLORREF colour) override;
   COLORREF GetFillColour() override;

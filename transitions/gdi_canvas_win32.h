@@ -3,6 +3,8 @@
 // fade sections on every path (destructor).
 #pragma once
 #include <windows.h>
+
+#include "framework/present_win32.h"
 #include "transitions/effect_canvas.h"
 
 // Fill (0, 0, w, h) of work with brush (if any), then copy w x h of picture from (sx, sy) with rop.
@@ -25,7 +27,7 @@ public:
   void FrameWait(int speed, double scale) override;
   bool StopRequested() override { return clock.StopRequested() != FALSE; }
   DWORD TickCount() override { return GetTickCount(); }
-  void Sleep(DWORD ms) override { ::Sleep(ms); }
+  void Sleep(DWORD ms) override { SleepPresenting(ms); }
   bool ReadScreen(int w, int h, BYTE* rgb) override;
   bool ReadWork(int w, int h, BYTE* rgb) override;
   void PutScreen(const BYTE* rgb, int w, int h) override;
