@@ -9,11 +9,15 @@
 #include "show/sequencer.h"
 
 CSceneThread::CSceneThread(SaverWnd* saverWnd, DWORD* loopsPerSecond, const int* calibrationFlag)
-    : loopsPerSecond(loopsPerSecond), calibrating(calibrationFlag ? *calibrationFlag : 0) {
+    : loopsPerSecond(loopsPerSecond),
+      calibrating(calibrationFlag ? *calibrationFlag : 0),
+      media(saverWnd ? saverWnd->m_hWnd : nullptr) {
   m_bAutoDelete = FALSE;
   m_pMainWnd = saverWnd;
   stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   finishedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (saverWnd) media.mute = &saverWnd->mute;
+  media.stopEvent = stopEvent;
 }
 
 CSceneThread::~CSceneThread() {
@@ -40,7 +44,7 @@ BOOL CSceneThread::InitInstance() {
 }
 
 void CSceneThread::EndShow() {
-  PlaySoundA(nullptr, nullptr, 0);  // any sound started with PlaySoundA
+  CloseShowMedia(media);  // sequencer, sounds, MP3 and video: silenced, closed, files deleted
 }
 
 void CSceneThread::Delete() {
@@ -49,6 +53,7 @@ void CSceneThread::Delete() {
 }
 
 void CSceneThread::Stop() {
+  StopShowMedia(media);
   m_bAutoDelete = FALSE;
   SetEvent(stopEvent);
   if (!m_hThread) return;  // never started: nothing will set finishedEvent

@@ -7,6 +7,7 @@
 #include "framework/present_win32.h"
 
 #include "framework/thread_win32.h"
+#include "media/media_players_win32.h"
 #include "show/scene.h"
 
 class SaverWnd;
@@ -33,9 +34,11 @@ class CSceneThread : public CWinThread, public SceneContext {
   void SetLink(const CString& url, int key) override;
   void ClearLink() override;
 
+  MediaPlayers* Media() override { return &media; }
+
   // The MIDI sequencer's device id for MM_MCINOTIFY routing; 0 while no sequencer is open.
-  UINT SequencerDeviceId() const { return 0; }
-  void OnSequencerDone(WPARAM, LPARAM) {}
+  UINT SequencerDeviceId() const { return media.midiSequencer.deviceId; }
+  void OnSequencerDone(WPARAM wParam, LPARAM lParam) { OnMciNotify(media, wParam, lParam); }
 
   SaverWnd* GetSaverWnd() const;
 
@@ -43,6 +46,7 @@ class CSceneThread : public CWinThread, public SceneContext {
   HANDLE finishedEvent;
   DWORD* loopsPerSecond;
   int calibrating;
+  MediaPlayers media;  // made and destroyed on the main thread, with this object
 
  private:
   void EndShow();

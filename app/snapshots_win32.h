@@ -1,6 +1,7 @@
 // The desktop and wallpaper snapshot files that start-up writes in every mode: the screen as it was
 // at start-up, and the wallpaper as Windows would lay it out on the whole screen (or the plain
-// desktop colour when there is no wallpaper that can be read).
+// desktop colour when there is no wallpaper that can be read). The screen size is HORZRES x VERTRES
+// of the screen's device context, read anew.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -22,7 +23,6 @@ bool HasInternetExplorer();
 // The image laid out on a screen-sized buffer (free with KitFree / GlobalFree), or null after the
 // conversion into a bitmap failed (its message has been shown).
 uint8_t* ComposeWallpaper(const uint8_t* rgb, int width, int height, int layout);
-// The screen size in these is HORZRES x VERTRES of the screen's device context, read anew.
 // The screen filled with the desktop colour, as a progressive quality-100 JPEG; always true.
 bool WritePlainBackground(const char* path);
 // The text after the last '.', or the whole path when it has none.

@@ -7,6 +7,7 @@
 #include "transitions/effect_canvas.h"
 
 class CDC;
+struct MediaPlayers;
 
 // The stop test and the calibrated wait come from EffectClock, which the transitions use too.
 class SceneContext : public EffectClock {
@@ -18,4 +19,6 @@ class SceneContext : public EffectClock {
   virtual COLORREF GetFillColour() = 0;
   virtual void SetLink(const CString& url, int key) = 0;
   virtual void ClearLink() = 0;
+  // The show's media players (Windows only); nullptr where nothing can play.
+  virtual MediaPlayers* Media() { return nullptr; }
 };
