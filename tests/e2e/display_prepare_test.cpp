@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/test_bmp.h"
+
 #include "show/display_items.h"
 #include "show/picture_item.h"
 #include "show/writer.h"
@@ -15,20 +17,7 @@ namespace {
 
 // A 24-bit BMP file of w x h in one colour.
 std::vector<BYTE> SolidBmp(int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<BYTE> b(54 + (size_t)stride * h, 0x40);
-  auto put32 = [&](size_t at, DWORD v) { memcpy(&b[at], &v, 4); };
-  memset(b.data(), 0, 54);
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, (DWORD)b.size());
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, (DWORD)w);
-  put32(22, (DWORD)h);
-  b[26] = 1;
-  b[28] = 24;
-  return b;
+  return MakeBmp(w, h, [](int, int) { return RGB(0x40, 0x40, 0x40); });
 }
 
 // A show of one picture (set up by the caller) and one item that shows it.

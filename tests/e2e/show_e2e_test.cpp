@@ -12,6 +12,7 @@
 #include "show/display_items.h"
 #include "show/picture_item.h"
 #include "show/writer.h"
+#include "tests/common/test_bmp.h"
 #include "tests/e2e/probe_win32.h"
 #include "tests/e2e/scr_runner_win32.h"
 
@@ -19,31 +20,7 @@ namespace {
 
 COLORREF Pattern(int x, int y) { return RGB((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255); }
 
-// A 24-bit bottom-up BMP of the pattern.
-std::vector<BYTE> PatternBmp(int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  const DWORD size = 54 + stride * h;
-  std::vector<BYTE> b(size, 0);
-  auto put32 = [&](int at, DWORD v) { for (int i = 0; i < 4; ++i) b[at + i] = (BYTE)(v >> (8 * i)); };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, (DWORD)w);
-  put32(22, (DWORD)h);
-  b[26] = 1;
-  b[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = Pattern(x, y);
-      BYTE* p = &b[54 + (h - 1 - y) * stride + x * 3];
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
-  return b;
-}
+std::vector<BYTE> PatternBmp(int w, int h) { return MakeBmp(w, h, Pattern); }
 
 struct ShowBuilder {
   ItemList items;

@@ -13,6 +13,7 @@
 #include "show/picture_item.h"
 #include "show/play_env.h"
 #include "show/scene.h"
+#include "tests/common/test_bmp.h"  // MakeBmp
 
 namespace display_test {
 
@@ -97,7 +98,7 @@ class TestScreen {
 };
 
 // A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y).
-std::vector<BYTE> MakeBmp(int w, int h, const std::function<COLORREF(int, int)>& colour);
+
 // A distinct colour for every pixel of pictures up to 4096 x 4096.
 COLORREF Pattern(int x, int y);
 COLORREF PhotoPattern(int x, int y);  // another one, for backgrounds
