@@ -2,13 +2,13 @@
 # run-demo.sh: builds dist/Demo.scr from examples/demo with dist/showpack and runs it full screen
 # (/s) under Wine for a few seconds, inside Xvfb unless a display is there, saving screenshots to
 # dist/demo/. Then it ends the saver and says where the screenshots are.
-#   DEMO_SECONDS  how long the saver runs (default 6)
-#   DEMO_SHOTS    how many screenshots are taken over that time (default 4)
+#   DEMO_SECONDS  how long the saver runs (default 12)
+#   DEMO_SHOTS    how many screenshots are taken over that time (default 6)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=${SS_DIST:-$root/dist}
-seconds=${DEMO_SECONDS:-6}
-shots=${DEMO_SHOTS:-4}
+seconds=${DEMO_SECONDS:-12}
+shots=${DEMO_SHOTS:-6}
 out=$dist/demo
 
 if [ -x "$root/scripts/wine-run.sh" ]; then
