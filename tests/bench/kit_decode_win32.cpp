@@ -1,0 +1,163 @@
+// Decoding a 12-megapixel JPEG through the kit against bare libjpeg in the same process, and
+// resampling the picture to 1920 x 1080, under Windows (or Wine). Prints one table row per figure,
+// the best of the runs; takes an optional run count (default 9).
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+#include <jpeglib.h>
+#include "kit/kit_alloc.h"
+#include "kit/kit_readers.h"
+#include "kit/kit_resize.h"
+#include "kit/kit_writers.h"
+#include "picture/rgb_image.h"
+
+namespace {
+
+const int kWidth = 4000, kHeight = 3000;
+const int kNewWidth = 1920, kNewHeight = 1080;
+
+double Now()
+{
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return (double)c.QuadPart / (double)f.QuadPart;
+}
+
+// A photo-like 12-Mpixel JPEG (smooth areas and fine detail), the same picture as the native
+// benchmark's. Progressive: the runtime's libjpeg has no baseline encoder.
+std::vector<uint8_t> TestJpeg()
+{
+  std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+  uint32_t seed = 1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      uint8_t* d = &rgb[(size_t(y) * kWidth + x) * 3];
+      d[0] = uint8_t(x / 16 + (seed >> 29));
+      d[1] = uint8_t(y / 12 + (seed >> 28));
+      d[2] = uint8_t((x + y) / 28);
+    }
+  std::vector<uint8_t> file;
+  KitDest* dest = KitOpenMemoryDest();
+  if (KitWriteJpeg(dest, rgb.data(), kWidth, kHeight, 90, true)) {
+    size_t size;
+    const uint8_t* bytes = KitDestBytes(dest, &size);
+    file.assign(bytes, bytes + size);
+  }
+  KitCloseDest(dest);
+  return file;
+}
+
+// Bare libjpeg into out (width x height x 3); false when the size is not the expected one.
+bool BareDecode(const std::vector<uint8_t>& file, uint8_t* out)
+{
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  bool ok = info.output_width == unsigned(kWidth) && info.output_height == unsigned(kHeight);
+  while (ok && info.output_scanline < info.output_height) {
+    JSAMPROW row = &out[size_t(info.output_scanline) * info.output_width * 3];
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  if (ok) jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return ok;
+}
+
+struct Row {
+  const char* name;
+  double best;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  const int runs = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 9;
+  double t = Now();
+  std::vector<uint8_t> file = TestJpeg();
+  if (file.empty()) {
+    printf("the test JPEG could not be written\n");
+    return 1;
+  }
+  printf("%d x %d progressive JPEG, %u bytes (made in %.0f ms); best of %d\n", kWidth, kHeight,
+         unsigned(file.size()), (Now() - t) * 1000, runs);
+
+  Row rows[] = {{"KitReadJpeg", 1e9},
+                {"DecodeToRgb", 1e9},
+                {"bare libjpeg, one buffer", 1e9},
+                {"bare libjpeg, new buffer", 1e9},
+                {"KitResizeRgb to 1920x1080", 1e9}};
+  uint8_t* out = (uint8_t*)malloc(size_t(kWidth) * kHeight * 3);
+  std::vector<uint8_t> target(size_t(kNewWidth) * kNewHeight * 3);
+  uint8_t* picture = nullptr;
+  int w = 0, h = 0;
+  for (int r = 0; r < runs; ++r) {
+    double s[5];
+    t = Now();
+    KitSource* source = KitOpenMemory(file.data(), file.size());
+    uint8_t* pixels = KitReadJpeg(source, &w, &h);
+    KitCloseSource(source);
+    s[0] = Now() - t;
+    if (!pixels || w != kWidth || h != kHeight) {
+      printf("KitReadJpeg failed\n");
+      return 1;
+    }
+    KitFree(pixels);
+
+    SIZE size = {0, 0};
+    t = Now();
+    pixels = DecodeToRgb("", &size, file.data(), DWORD(file.size()));
+    s[1] = Now() - t;
+    if (!pixels || size.cx != kWidth || size.cy != kHeight) {
+      printf("DecodeToRgb failed\n");
+      return 1;
+    }
+    if (picture) KitFree(picture);
+    picture = pixels;  // kept for the resize
+
+    t = Now();
+    bool ok = BareDecode(file, out);
+    s[2] = Now() - t;
+    t = Now();
+    free(out);
+    out = (uint8_t*)malloc(size_t(kWidth) * kHeight * 3);
+    ok = ok && out && BareDecode(file, out);
+    s[3] = Now() - t;
+    if (!ok) {
+      printf("bare libjpeg failed\n");
+      return 1;
+    }
+
+    t = Now();
+    ok = KitResizeRgb(picture, kWidth, kHeight, target.data(), kNewWidth, kNewHeight, 3);
+    s[4] = Now() - t;
+    if (!ok) {
+      printf("KitResizeRgb failed\n");
+      return 1;
+    }
+    for (int i = 0; i < 5; ++i)
+      if (s[i] < rows[i].best) rows[i].best = s[i];
+  }
+  // The decodes must agree, or the comparison means nothing.
+  bool same = memcmp(picture, out, size_t(kWidth) * kHeight * 3) == 0;
+  KitFree(picture);
+  free(out);
+
+  printf("%-28s %10s %8s\n", "", "ms", "vs bare");
+  for (int i = 0; i < 5; ++i) {
+    printf("%-28s %10.1f", rows[i].name, rows[i].best * 1000);
+    if (i < 4) printf(" %7.2fx", rows[i].best / rows[2].best);
+    printf("\n");
+  }
+  printf("kit and bare pixels %s\n", same ? "identical" : "DIFFER");
+  return same ? 0 : 1;
+}
