@@ -86,7 +86,8 @@ TEST_F(EffectCommand, WipeRightBetweenTwoFilesWritesAFramePerWait) {
 
 TEST_F(EffectCommand, GeneratedPicturesAtAGivenSize) {
   const std::string out = dir + "/o";
-  ASSERT_EQ(Showpack({"effect", "52", "--size", "7x2", "--speed", "300", "-o", out}), 0);
+  // by name, in any case, as the effect list spells it
+  ASSERT_EQ(Showpack({"effect", "columnsfromcentre", "--size", "7x2", "--speed", "300", "-o", out}), 0);
   Image final;
   ASSERT_TRUE(Read(out + "/final.png", final));
   EXPECT_EQ(final.w, 7);
@@ -107,7 +108,7 @@ TEST_F(EffectCommand, ListAndRefusals) {
        {std::vector<std::string>{"effect", "88", "-o", out}, {"effect", "3", "-o", out},
         {"effect", "7"}, {"effect", "7", "--size", "0x5", "-o", out},
         {"effect", "7", "--size", "5000x5", "-o", out}, {"effect", "7", "--from", "a.png", "-o", out},
-        {"effect", "7", "--speed", "fast", "-o", out}, {"effect", "7x", "-o", out}})
+        {"effect", "7", "--speed", "fast", "-o", out}, {"effect", "7x", "-o", out}, {"effect", "NoSuchWipe", "-o", out}, {"effect", "NoTransition", "-o", out}})
     EXPECT_EQ(Showpack(bad), 2) << bad[1];
   EXPECT_EQ(Showpack({"effect", "7", "--from", dir + "/none.png", "--to", dir + "/none.png", "-o", out}), 1);
 }

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -19,7 +20,7 @@ const int kDefaultWidth = 320, kDefaultHeight = 240;
 const int kDefaultSpeed = 100;  // the item's speed: the engine gets 1100 - speed
 
 const char kUsage[] =
-    "usage: showpack effect ID [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
+    "usage: showpack effect ID|NAME [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
     "       showpack effect --list\n";
 
 bool ParseInt(const char* s, long low, long high, int& out) {
@@ -29,6 +30,17 @@ bool ParseInt(const char* s, long low, long high, int& out) {
   if (errno || end == s || *end || v < low || v > high) return false;
   out = (int)v;
   return true;
+}
+
+// An effect by number or by name (case-insensitive), 4..87.
+bool ParseEffect(const char* s, int& id) {
+  if (ParseInt(s, kFirstEffect, kLastEffect, id)) return true;
+  for (int e = kFirstEffect; e <= kLastEffect; ++e)
+    if (strcasecmp(s, EffectName(e)) == 0) {
+      id = e;
+      return true;
+    }
+  return false;
 }
 
 bool ParseSize(const char* s, int& w, int& h) {
@@ -211,8 +223,8 @@ int RunEffectCommand(int argc, char** argv) {
     } else if (a == "-o" && more) {
       out = argv[++i];
     } else if (!haveId && a[0] != '-') {
-      if (!ParseInt(a.c_str(), kFirstEffect, kLastEffect, id)) {
-        fprintf(stderr, "showpack effect: %s: the effect id must be %d..%d (see --list)\n", a.c_str(),
+      if (!ParseEffect(a.c_str(), id)) {
+        fprintf(stderr, "showpack effect: %s: the effect must be a number %d..%d or a name (see --list)\n", a.c_str(),
                 kFirstEffect, kLastEffect);
         return 2;
       }
