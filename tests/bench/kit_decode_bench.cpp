@@ -8,34 +8,17 @@
 #include "kit/kit_alloc.h"
 #include "kit/kit_readers.h"
 #include "kit/kit_resize.h"
-#include "kit/kit_writers.h"
+#include "tests/bench/bench_jpeg.h"
 #include "picture/rgb_image.h"
 
 namespace {
 
-const int kWidth = 4000, kHeight = 3000;
+const int kWidth = kBenchWidth, kHeight = kBenchHeight;
 
-// A photo-like 12-Mpixel JPEG (smooth areas and fine detail), made once.
+// The benchmark picture, made once.
 const std::vector<uint8_t>& TestJpeg()
 {
-  static std::vector<uint8_t> file;
-  if (!file.empty()) return file;
-  std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
-  uint32_t seed = 1;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      uint8_t* d = &rgb[(size_t(y) * kWidth + x) * 3];
-      d[0] = uint8_t(x / 16 + (seed >> 29));
-      d[1] = uint8_t(y / 12 + (seed >> 28));
-      d[2] = uint8_t((x + y) / 28);
-    }
-  KitDest* dest = KitOpenMemoryDest();
-  KitWriteJpeg(dest, rgb.data(), kWidth, kHeight, 90, false);
-  size_t size;
-  const uint8_t* bytes = KitDestBytes(dest, &size);
-  file.assign(bytes, bytes + size);
-  KitCloseDest(dest);
+  static const std::vector<uint8_t> file = MakeBenchJpeg(false);
   return file;
 }
 

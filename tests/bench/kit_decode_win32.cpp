@@ -10,12 +10,12 @@
 #include "kit/kit_alloc.h"
 #include "kit/kit_readers.h"
 #include "kit/kit_resize.h"
-#include "kit/kit_writers.h"
+#include "tests/bench/bench_jpeg.h"
 #include "picture/rgb_image.h"
 
 namespace {
 
-const int kWidth = 4000, kHeight = 3000;
+const int kWidth = kBenchWidth, kHeight = kBenchHeight;
 const int kNewWidth = 1920, kNewHeight = 1080;
 
 double Now()
@@ -26,30 +26,8 @@ double Now()
   return (double)c.QuadPart / (double)f.QuadPart;
 }
 
-// A photo-like 12-Mpixel JPEG (smooth areas and fine detail), the same picture as the native
-// benchmark's. Progressive: the runtime's libjpeg has no baseline encoder.
-std::vector<uint8_t> TestJpeg()
-{
-  std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
-  uint32_t seed = 1;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      uint8_t* d = &rgb[(size_t(y) * kWidth + x) * 3];
-      d[0] = uint8_t(x / 16 + (seed >> 29));
-      d[1] = uint8_t(y / 12 + (seed >> 28));
-      d[2] = uint8_t((x + y) / 28);
-    }
-  std::vector<uint8_t> file;
-  KitDest* dest = KitOpenMemoryDest();
-  if (KitWriteJpeg(dest, rgb.data(), kWidth, kHeight, 90, true)) {
-    size_t size;
-    const uint8_t* bytes = KitDestBytes(dest, &size);
-    file.assign(bytes, bytes + size);
-  }
-  KitCloseDest(dest);
-  return file;
-}
+// The native benchmark's picture, progressive: the runtime's libjpeg has no baseline encoder.
+std::vector<uint8_t> TestJpeg() { return MakeBenchJpeg(true); }
 
 // Bare libjpeg into out (width x height x 3); false when the size is not the expected one.
 bool BareDecode(const std::vector<uint8_t>& file, uint8_t* out)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/picture_file_win32.h"
+
 #include <string>
 #include <vector>
 
@@ -90,26 +92,6 @@ std::string RunFolder() {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A picture file read back through the kit: its kind and pixels.
-struct Picture {
-  explicit Picture(const std::string& path) {
-    KitSource* source = KitOpenFile(path.c_str());
-    if (!source) return;
-    kind = KitGuessKind(source);
-    KitSeek(source, 0);
-    rgb = kind == ImageKindBmp ? KitReadBmp(source, &width, &height)
-          : kind == ImageKindJpeg ? KitReadJpeg(source, &width, &height) : nullptr;
-    KitCloseSource(source);
-  }
-  ~Picture() { KitFree(rgb); }
-  COLORREF At(int x, int y) const {
-    const uint8_t* p = rgb + ((size_t)y * width + x) * 3;
-    return RGB(p[0], p[1], p[2]);
-  }
-  ImageKind kind = ImageKindUnknown;
-  int width = 0, height = 0;
-  uint8_t* rgb = nullptr;
-};
 
 struct Process {
   bool Start(const std::string& command) {
@@ -180,13 +162,13 @@ TEST(Preview, AChildFillingTheAreaThatEndsWithItsParent) {
 
   // The snapshots exist while the mode runs: the screen before the preview, and the wallpaper
   // laid out on the screen (the plain desktop colour, as a JPEG stream, in a prefix without one).
-  Picture desktop(runtime.Snapshot("desktop.bmp"));
+  PictureFile desktop(runtime.Snapshot("desktop.bmp"));
   EXPECT_EQ(desktop.kind, ImageKindBmp);
   ASSERT_EQ(desktop.width, GetSystemMetrics(SM_CXSCREEN));
   ASSERT_EQ(desktop.height, GetSystemMetrics(SM_CYSCREEN));
   const RECT at = area.ScreenRect();
   EXPECT_EQ(desktop.At(at.left + kAreaW / 2, at.top + kAreaH / 2), kAreaColour) << "the area as it was at start-up";
-  Picture wallpaper(runtime.Snapshot("wallpaper.bmp"));
+  PictureFile wallpaper(runtime.Snapshot("wallpaper.bmp"));
   EXPECT_TRUE(wallpaper.kind == ImageKindJpeg || wallpaper.kind == ImageKindBmp);
   EXPECT_EQ(wallpaper.width, desktop.width);
   EXPECT_EQ(wallpaper.height, desktop.height);

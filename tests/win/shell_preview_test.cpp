@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/picture_file_win32.h"
+
 #include <vector>
 
 #include "app/preview_thread_win32.h"
@@ -57,14 +59,6 @@ Pixels Read(HWND window, int w, int h, HBITMAP bitmap = nullptr) {
   return p;
 }
 
-void Pump(DWORD ms) {
-  DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
 
 // The name as the description says it looks: each character alone on its line of the font's
 // height, centred on a column of twice the widest character, in the label colour on black.
@@ -168,7 +162,7 @@ TEST_F(PreviewFixture, ThePictureAndTheNameRisingRightOfIt) {
   ReleaseDC(nullptr, screen);
 
   // The strip enters from below and rises, about one pixel per 20 ms; find it twice.
-  Pump(400);
+  PumpMessages(400);
   int earlierTop = INT_MIN, laterTop = INT_MIN;
   Pixels shot;
   for (int attempt = 0; attempt < 100 && (earlierTop == INT_MIN || laterTop == INT_MIN); ++attempt) {
@@ -183,7 +177,7 @@ TEST_F(PreviewFixture, ThePictureAndTheNameRisingRightOfIt) {
       earlierTop = top;  // it wrapped around in between: start again
       shot = a;
     }
-    Pump(60);
+    PumpMessages(60);
   }
   ASSERT_NE(earlierTop, INT_MIN) << "the name, one character under the other, is not shown";
   ASSERT_NE(laterTop, INT_MIN) << "the name does not rise";

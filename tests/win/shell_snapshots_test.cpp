@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/picture_file_win32.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,14 +59,6 @@ struct SavedValue {
   std::vector<BYTE> old;
 };
 
-void Pump(DWORD ms) {
-  DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
 
 typedef std::function<COLORREF(int x, int y)> Pattern;
 
@@ -85,38 +79,21 @@ COLORREF Quadrants(int x, int y) {
   return q[(x >= 50) + 2 * (y >= 50)];
 }
 
-struct Picture {
-  explicit Picture(const std::string& path) {
-    KitSource* source = KitOpenFile(path.c_str());
-    if (!source) return;
-    kind = KitGuessKind(source);
-    KitSeek(source, 0);
-    rgb = kind == ImageKindBmp ? KitReadBmp(source, &w, &h) : kind == ImageKindJpeg ? KitReadJpeg(source, &w, &h) : nullptr;
-    KitCloseSource(source);
-  }
-  ~Picture() { KitFree(rgb); }
-  COLORREF At(int x, int y) const {
-    const uint8_t* p = rgb + ((size_t)y * w + x) * 3;
-    return RGB(p[0], p[1], p[2]);
-  }
-  // "" when every pixel is the expected one (within tolerance per channel), else the first miss.
-  std::string Differences(const Pattern& expected, int tolerance = 0) const {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        COLORREF a = At(x, y), b = expected(x, y);
-        if (abs(GetRValue(a) - GetRValue(b)) > tolerance || abs(GetGValue(a) - GetGValue(b)) > tolerance ||
-            abs(GetBValue(a) - GetBValue(b)) > tolerance) {
-          char text[96];
-          wsprintfA(text, "(%d,%d) is %06lx, expected %06lx", x, y, a, b);
-          return text;
-        }
+// "" when every pixel of the picture is the expected one (within tolerance per channel), else the
+// first miss.
+std::string Differences(const PictureFile& p, const Pattern& expected, int tolerance = 0) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      COLORREF a = p.At(x, y), b = expected(x, y);
+      if (abs(GetRValue(a) - GetRValue(b)) > tolerance || abs(GetGValue(a) - GetGValue(b)) > tolerance ||
+          abs(GetBValue(a) - GetBValue(b)) > tolerance) {
+        char text[96];
+        wsprintfA(text, "(%d,%d) is %06lx, expected %06lx", x, y, a, b);
+        return text;
       }
-    return "";
-  }
-  ImageKind kind = ImageKindUnknown;
-  int w = 0, h = 0;
-  uint8_t* rgb = nullptr;
-};
+    }
+  return "";
+}
 
 class Snapshots : public ::testing::Test {
  protected:
@@ -163,18 +140,18 @@ TEST_F(Snapshots, TheDesktopIsTheWholeScreenAsItWas) {
   HWND top = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 30, 40, 200, 100,
                              nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(top, nullptr);
-  Pump(300);  // shown and painted by its class first
+  PumpMessages(300);  // shown and painted by its class first
   HDC dc = GetDC(top);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) SetPixel(dc, x, y, Stripes(x, y));
   ReleaseDC(top, dc);
-  Pump(300);
+  PumpMessages(300);
   EXPECT_TRUE(CaptureDesktop(path.c_str()));
   DestroyWindow(top);
-  Picture p(path);
+  PictureFile p(path);
   EXPECT_EQ(p.kind, ImageKindBmp);
-  ASSERT_EQ(p.w, W);
-  ASSERT_EQ(p.h, H);
+  ASSERT_EQ(p.width, W);
+  ASSERT_EQ(p.height, H);
   int wrong = 0;
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) wrong += p.At(30 + x, 40 + y) != Stripes(x, y);
@@ -240,19 +217,19 @@ TEST_F(Snapshots, WallpaperLayoutsAndTheCasesThatGiveThePlainColour) {
     Classic(c.wallpaper, c.style, c.tile);
     DeleteFileA(out.c_str());
     EXPECT_TRUE(CaptureWallpaper(out.c_str())) << c.what;
-    Picture p(out);
+    PictureFile p(out);
     EXPECT_EQ(p.kind, c.kind) << c.what;
-    ASSERT_EQ(p.w, W) << c.what;
-    ASSERT_EQ(p.h, H) << c.what;
-    EXPECT_EQ(p.Differences(c.expected, c.tolerance), "") << c.what;
+    ASSERT_EQ(p.width, W) << c.what;
+    ASSERT_EQ(p.height, H) << c.what;
+    EXPECT_EQ(Differences(p, c.expected, c.tolerance), "") << c.what;
   }
 
   // Stretched: each quadrant of the image covers a quarter of the screen (checked away from the
   // lines where the scaling's rounding decides).
   Classic(quads, "2", "0");
   EXPECT_TRUE(CaptureWallpaper(out.c_str()));
-  Picture p(out);
-  ASSERT_EQ(p.w, W);
+  PictureFile p(out);
+  ASSERT_EQ(p.width, W);
   for (int qy = 0; qy < 2; ++qy)
     for (int qx = 0; qx < 2; ++qx)
       for (int y = qy * H / 2 + 4; y < (qy + 1) * H / 2 - 4; y += 7)
