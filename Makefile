@@ -3,6 +3,10 @@
 #   make build   both builds; deliverables into dist/
 #   make test    every test: native, native with ASan/UBSan, win32 under Wine, end-to-end under Xvfb
 #   make demo    build, then run the saver and report how it went
+#   make bench   every benchmark, each figure beside its reference (long; not part of make test)
+#   make fuzz    every fuzz target for FUZZ_SECONDS each (default 60)
+#   make stress  start/stop the saver STRESS_RUNS times (default 200) and count how it ended
+#   make soak    play a looping show for MINUTES (default 60) and sample memory and objects
 #   make clean
 SHELL := /bin/bash
 JOBS ?= 8
@@ -11,7 +15,7 @@ export SHOWSAVER_CACHE := $(CACHE)
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 WINE_RUN := $(CURDIR)/scripts/wine-run.sh
 
-.PHONY: setup build test demo clean
+.PHONY: setup build test demo bench fuzz stress soak clean
 
 setup:
 	@scripts/setup.sh
@@ -45,6 +49,21 @@ test: build
 # few seconds; screenshots land in dist/demo/.
 demo: build
 	@scripts/run-demo.sh
+
+bench: build
+	@scripts/bench.sh
+
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+STRESS_RUNS ?= 200
+stress: build
+	@STRESS_RUNS=$(STRESS_RUNS) tests/stress/stress.sh
+
+MINUTES ?= 60
+soak: build
+	@MINUTES=$(MINUTES) tests/stress/soak.sh
 
 clean:
 	rm -rf build dist
