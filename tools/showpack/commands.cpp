@@ -10,6 +10,7 @@
 #include "show/writer.h"
 #include "tools/showpack/description.h"
 #include "tools/showpack/dump.h"
+#include "tools/showpack/embedded_sources.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
@@ -162,7 +163,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     ReadDescription(path, show);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
-    LoadEmbeddedFiles(show);
+    AttachEmbeddedFiles(show);
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);

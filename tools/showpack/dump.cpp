@@ -19,6 +19,7 @@
 #include "tools/showpack/fields.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/scr_blocks.h"
 
 void ReadScr(const std::string& path, ScrShow& show) {
   uint64_t size = 0;
@@ -31,6 +32,8 @@ void ReadScr(const std::string& path, ScrShow& show) {
     Fail(kExitIo, path + ": cannot be read");
   }
   StdioFile file(f, size - kPayloadOffset);
+  show.blocks = std::make_shared<ScrBlockLocator>(path, kPayloadOffset, size - kPayloadOffset);
+  ScopedBlockLocator located(show.blocks.get());
   std::string problem;
   try {
     CArchive ar(&file, CArchive::load, 1 << 16);
@@ -58,6 +61,9 @@ void ReadScr(const std::string& path, ScrShow& show) {
     problem = "cannot be read";
   } catch (const CMemoryException&) {
     problem = "needs more memory than there is to read";
+  } catch (const ShowpackError&) {
+    fclose(f);
+    throw;
   }
   show.payloadBytes = file.position;
   fclose(f);
@@ -88,7 +94,10 @@ const char* ExtensionOf(const ShowItem& item) {
     return t >= 0 && t <= 4 ? kExt[t] : "bin";
   }
   const PictureItem& p = static_cast<const PictureItem&>(item);
-  KitSource* src = KitOpenMemory(p.imageData.data(), p.imageData.size());
+  BYTE head[kKitKindProbeBytes];
+  const DWORD n = std::min<DWORD>(p.imageData.size(), sizeof head);
+  p.imageData.ReadAt(0, head, n);
+  KitSource* src = KitOpenMemory(head, n);
   const ImageKind kind = src ? KitGuessKind(src) : ImageKindUnknown;
   KitCloseSource(src);
   switch (kind) {
@@ -180,11 +189,7 @@ std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const
     name = dot == std::string::npos || dot == 0 ? base + " (" + std::to_string(n) + ")"
                                                 : base.substr(0, dot) + " (" + std::to_string(n) + ")" + base.substr(dot);
   usedFiles_.insert(Lower(name));
-  const std::string path = dir_ + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  const bool ok = f && fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (f && fclose(f) != 0) Fail(kExitIo, path + ": write failed");
-  if (!ok) Fail(kExitIo, path + ": cannot be written");
+  WriteBlockFile(data, dir_ + name);
   return name;
 }
 
