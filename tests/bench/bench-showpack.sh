@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # bench-showpack.sh: showpack build and dump of a show of about 200 MB (noise photos and a long
 # recording, made once and kept in build/bench-showpack/) against cp of the same bytes — cp then
-# sync for build, which syncs its output — as medians of RUNS runs (default 5), and the peak memory
-# of each. Prints figures and ratios; it passes or fails nothing.
+# sync for build, which syncs its output — as medians of RUNS runs (default 7), and the peak memory
+# of each. cp copies inside the kernel (copy_file_range); dd with 64 KiB blocks is shown beside it
+# as the copy that passes every byte through a program, as build and dump must (they scramble).
+# Prints figures and ratios; it passes or fails nothing.
 #   SHOWPACK=PATH  the tool (default build/native/tools/showpack/showpack)
 #   RUNTIME=PATH   the runtime (default build/win32/showsaver.scr, else a stand-in of its size)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tool=${SHOWPACK:-$root/build/native/tools/showpack/showpack}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 data=$root/build/bench-showpack
 [ -x "$tool" ] || { echo "bench-showpack: no showpack at $tool (make build first)"; exit 1; }
 for t in convert sox /usr/bin/time; do
@@ -62,6 +64,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 # The runs interleave, so that the machine's load falls on all of them alike.
 for _ in $(seq "$runs"); do
   once cp cp "$same" "$work/out"
+  once dd dd if="$same" of="$work/out" bs=64K status=none
   once cpsync sh -c "cp '$same' '$work/out' && sync '$work/out'"
   once build "$tool" build "$data/show.json" -o "$work/out" --runtime "$runtime"
   once dump "$tool" dump "$work/show.scr" -o "$work/dumped"
@@ -69,13 +72,15 @@ done
 secs() { cut -d' ' -f1 < "$work/$1" | median; }
 peak() { cut -d' ' -f2 < "$work/$1" | sort -n | tail -1; }
 mb=$(( $(stat -c %s "$work/show.scr") / 1048576 ))
-cp_s=$(secs cp) cpsync_s=$(secs cpsync) build_s=$(secs build) dump_s=$(secs dump)
+cp_s=$(secs cp) dd_s=$(secs dd) cpsync_s=$(secs cpsync) build_s=$(secs build) dump_s=$(secs dump)
 echo "show of $mb MB; medians of $runs runs"
 printf '  %-26s %7.3f s   peak %6d kB\n' "cp" "$cp_s" "$(peak cp)"
+printf '  %-26s %7.3f s   peak %6d kB\n' "dd bs=64K" "$dd_s" "$(peak dd)"
 printf '  %-26s %7.3f s   peak %6d kB\n' "cp + sync" "$cpsync_s" "$(peak cpsync)"
 printf '  %-26s %7.3f s   peak %6d kB   %5.2fx cp + sync (goal <= 1.5x)\n' "showpack build" "$build_s" \
   "$(peak build)" "$(echo "$build_s / $cpsync_s" | bc -l)"
 printf '  %-26s %7.3f s   peak %6d kB   %5.2fx cp        (goal <= 1.2x)\n' "showpack dump" "$dump_s" \
   "$(peak dump)" "$(echo "$dump_s / $cp_s" | bc -l)"
+printf '  %-26s %5.2fx dd (the floor for a copy through a program)\n' "showpack dump" "$(echo "$dump_s / $dd_s" | bc -l)"
 most=$(printf '%s\n' "$(peak build)" "$(peak dump)" | sort -n | tail -1)
 printf '  peak memory of build and dump: %d MB for a %d MB show (goal <= 64 MB)\n' $((most / 1024)) "$mb"

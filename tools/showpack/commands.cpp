@@ -8,6 +8,7 @@
 #include "framework/exceptions.h"
 #include "show/registry.h"
 #include "show/writer.h"
+#include "tools/showpack/command_table.h"
 #include "tools/showpack/description.h"
 #include "tools/showpack/dump.h"
 #include "tools/showpack/embedded_sources.h"
@@ -15,52 +16,7 @@
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
 
-#if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
-#include "tools/showpack/effect_cmd.h"
-#define HAVE_EFFECT_COMMAND 1
-#endif
-
 namespace {
-
-const char kToolHelp[] =
-    "showpack - makes screen savers from show descriptions, and reads them back\n"
-    "\n"
-    "usage: showpack COMMAND [ARGS]\n"
-    "\n"
-    "commands:\n"
-    "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
-    "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
-    "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
-#ifdef HAVE_EFFECT_COMMAND
-    "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
-#endif
-    "\n"
-    "'showpack COMMAND --help' tells more. The description format is in docs/show-format.md.\n"
-    "Exit codes: 0 done, 1 the description or a file it names is wrong, 2 wrong command line,\n"
-    "3 the runtime is missing or not a runtime, 4 a file could not be written or a .scr not read.\n";
-
-const char kBuildHelp[] =
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH]\n"
-    "\n"
-    "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
-    "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
-    "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
-    "                         it is replaced only when the new one is complete\n"
-    "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
-    "                         it must be exactly 520,192 bytes\n";
-
-const char kDumpHelp[] =
-    "usage: showpack dump NAME.scr -o DIR\n"
-    "\n"
-    "Reads the show of a screen saver and writes DIR/show.json with its embedded pictures and\n"
-    "media beside it. Building DIR/show.json again gives the same show, byte for byte.\n"
-    "  -o, --output DIR  the folder to write (made when missing; files in it are replaced)\n";
-
-const char kValidateHelp[] =
-    "usage: showpack validate SHOW.json [--runtime PATH]\n"
-    "\n"
-    "Makes every check that build makes on the description and the files it names, and writes\n"
-    "nothing. With --runtime the runtime is checked as well.\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -133,9 +89,9 @@ std::string OneDescription(const Args& a, const char* help) {
 int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, true);
-    if (a.help) return fputs(kValidateHelp, out), kExitOk;
+    if (a.help) return fputs(CommandUsage("validate"), out), kExitOk;
     if (!a.output.empty()) Fail(kExitUsage, "validate writes nothing; it takes no -o");
-    const std::string path = OneDescription(a, kValidateHelp);
+    const std::string path = OneDescription(a, CommandUsage("validate"));
     ItemRegistry registry;
     ShowDescription show;
     ReadDescription(path, show);
@@ -151,8 +107,8 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, true);
-    if (a.help) return fputs(kBuildHelp, out), kExitOk;
-    const std::string path = OneDescription(a, kBuildHelp);
+    if (a.help) return fputs(CommandUsage("build"), out), kExitOk;
+    const std::string path = OneDescription(a, CommandUsage("build"));
     std::string target = a.output;
     if (target.empty()) {
       const size_t dot = path.rfind('.');
@@ -203,9 +159,9 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
 int RunDump(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, false);
-    if (a.help) return fputs(kDumpHelp, out), kExitOk;
-    if (a.positional.size() != 1) Fail(kExitUsage, std::string("give one .scr to dump\n") + kDumpHelp);
-    if (a.output.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + kDumpHelp);
+    if (a.help) return fputs(CommandUsage("dump"), out), kExitOk;
+    if (a.positional.size() != 1) Fail(kExitUsage, std::string("give one .scr to dump\n") + CommandUsage("dump"));
+    if (a.output.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + CommandUsage("dump"));
     ItemRegistry registry;
     ScrShow show;
     ReadScr(a.positional[0], show);
@@ -220,17 +176,5 @@ int RunDump(int argc, char** argv, FILE* out, FILE* err) {
 
 int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
-  if (argc < 2 || !strcmp(argv[1], "-h") || !strcmp(argv[1], "--help") || !strcmp(argv[1], "help")) {
-    fputs(kToolHelp, argc < 2 ? err : out);
-    return argc < 2 ? kExitUsage : kExitOk;
-  }
-  const std::string command = argv[1];
-  if (command == "build") return RunBuild(argc - 1, argv + 1, out, err);
-  if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
-  if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
-#ifdef HAVE_EFFECT_COMMAND
-  if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
-#endif
-  fprintf(err, "showpack: unknown command \"%s\"\n\n%s", command.c_str(), kToolHelp);
-  return kExitUsage;
+  return DispatchCommand(argc, argv, out, err);
 }
