@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "framework/exceptions.h"
 #include "show/scramble.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
@@ -34,7 +35,9 @@ ScrBlockLocator::~ScrBlockLocator() {
 
 BlockSource* ScrBlockLocator::Locate(CArchive& ar, DWORD size) {
   // The archive knows what is left of the payload; what is not left has been read.
-  const uint64_t at = payloadStart_ + (payloadSize_ - ar.Remaining());
+  const uint64_t left = ar.Remaining();
+  if (left > payloadSize_) throw CArchiveException(CArchiveException::generic);  // not over this file
+  const uint64_t at = payloadStart_ + (payloadSize_ - left);
   ar.Skip(size);
   sources_.push_back(std::unique_ptr<BlockSource>(new ScrFieldSource(*this, at, size)));
   return sources_.back().get();
