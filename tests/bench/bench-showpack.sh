@@ -52,13 +52,16 @@ same=$work/same-bytes  # as many bytes as the .scr: what cp copies
 cp "$work/show.scr" "$same"
 sync
 
-# once LABEL COMMAND...: one timed run; appends seconds and peak kB to $work/LABEL
+# once LABEL COMMAND...: one run; appends its wall time in seconds (to the nanosecond clock, as
+# /usr/bin/time gives only hundredths) and its peak memory in kB to $work/LABEL
 once() {
-  local label=$1
+  local label=$1 t0 t1
   shift
   rm -rf "$work/out" "$work/dumped"
-  /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null
-  cat "$work/t" >> "$work/$label"
+  t0=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null
+  t1=$(date +%s%N)
+  echo "$(echo "($t1 - $t0) / 1000000000" | bc -l) $(cat "$work/t")" >> "$work/$label"
 }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 # The runs interleave, so that the machine's load falls on all of them alike.

@@ -136,6 +136,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     fclose(in);
     if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
     StdioFile file(output.stream());
+    file.writeBehind = true;  // the commit syncs the file
     try {
       CArchive ar(&file, CArchive::store, 1 << 16);
       WriteShow(ar, show.items, show.version);

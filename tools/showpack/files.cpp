@@ -26,7 +26,16 @@ UINT StdioFile::Read(void* buffer, UINT count) {
 
 void StdioFile::Write(const void* buffer, UINT count) {
   if (fwrite(buffer, 1, count, stream_) != count) throw CFileException(errno ? errno : EIO);
+  const uint64_t kWriteBehindStep = 8u << 20;
+  const bool stepped = position / kWriteBehindStep != (position + count) / kWriteBehindStep;
   position += count;
+#ifdef __linux__
+  // dirty pages that are already being written are passed over: this never waits for the disk
+  if (writeBehind && stepped && fflush(stream_) == 0)
+    sync_file_range(fileno(stream_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)stepped;
+#endif
 }
 
 uint64_t StdioFile::Remaining() {

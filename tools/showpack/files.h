@@ -19,6 +19,9 @@ class StdioFile : public CFile {
   uint64_t Remaining() override;
   uint64_t Skip(uint64_t count) override;  // seeks
   uint64_t position = 0;
+  // Writing: every few megabytes, start writing what came before out to the disk, so that a sync
+  // at the end overlaps the writing instead of following it (Linux; elsewhere nothing).
+  bool writeBehind = false;
 
  private:
   FILE* stream_;
