@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -266,7 +265,8 @@ int RunEffectCommand(int argc, char** argv, FILE* outStream, FILE* err) {
         return 2;
       }
       if (id < kFirstEffect || id > kLastEffect) {
-        fprintf(gErr, "showpack effect: %s (%d) places the picture without a transition; there is nothing to preview\n",
+        fprintf(gErr, id == RandomEffect ? "showpack effect: %s (%d) picks one of 4..87 as the show runs; preview one of them\n"
+                                         : "showpack effect: %s (%d) places the picture without a transition; there is nothing to preview\n",
                 a.c_str(), id);
         return 2;
       }
