@@ -267,7 +267,7 @@ int RunEffectCommand(int argc, char** argv, FILE* outStream, FILE* err) {
       if (id < kFirstEffect || id > kLastEffect) {
         fprintf(gErr, id == RandomEffect ? "showpack effect: %s (%d) picks one of 4..87 as the show runs; preview one of them\n"
                                          : "showpack effect: %s (%d) places the picture without a transition; there is nothing to preview\n",
-                a.c_str(), id);
+                kEffects.NameOf(id), id);
         return 2;
       }
       haveId = true;
