@@ -71,7 +71,14 @@ int CreateCoverWindows(HWND saver) {
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     g_covers.push_back(cover);
   }
+  SetCoverCursor(IDC_BLANK_CURSOR);
   return (int)g_covers.size();
+}
+
+void SetCoverCursor(UINT cursorId) {
+  if (g_covers.empty()) return;
+  HCURSOR cursor = LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(cursorId));
+  SetClassLongPtrA(g_covers.front(), GCLP_HCURSOR, (LONG_PTR)cursor);  // the class is shared by all covers
 }
 
 void DestroyCoverWindows() {

@@ -14,3 +14,6 @@ extern const char kCoverClassName[];
 int CreateCoverWindows(HWND saver);
 // Destroys every cover (nothing when there is none).
 void DestroyCoverWindows();
+// The covers' pointer: the blank cursor, or the visible one while the password is asked (as on the
+// saver window). Nothing when there is no cover; covers made later start with the blank cursor.
+void SetCoverCursor(UINT cursorId);

@@ -135,6 +135,7 @@ void SaverWnd::OnClose() {
   CString stored = ReadStoredPassword();
   DWORD usePassword = ReadUsePasswordOption();
   SetClassCursor(IDC_VISIBLE_CURSOR);
+  SetCoverCursor(IDC_VISIBLE_CURSOR);
   ShowCursor(TRUE);
   HWND self = m_hWnd;
   if (usePassword != 0 && !stored.IsEmpty()) {
@@ -156,6 +157,7 @@ void SaverWnd::OnClose() {
   }
   // The class outlives the window; restore it by the handle kept before a possible destruction.
   SetClassLongPtrA(self, GCLP_HCURSOR, (LONG_PTR)LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDC_BLANK_CURSOR)));
+  SetCoverCursor(IDC_BLANK_CURSOR);
   ShowCursor(FALSE);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cover_wnd_win32.h"
+#include "app/password_hash.h"
 #include "app/saver_wnd_win32.h"
 #include "app/screensaver_app_win32.h"
 #include "resources/resource_ids.h"
@@ -87,6 +88,7 @@ class CoverFixture : public ::testing::Test {
   void SetUp() override {
     app.appName = "Cover test";
     app.SetRegistryKey(IDS_REGISTRY_KEY);
+    DeleteProfile();
     app.windowClass.style = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     app.windowClass.lpfnWndProc = AfxWndProc;
     app.windowClass.hInstance = app.m_hInstance;
@@ -110,10 +112,15 @@ class CoverFixture : public ::testing::Test {
     Pump(200);
     SetPlayEnvironment(previous);
     UnregisterClassA("SS4.3", app.m_hInstance);
+    DeleteProfile();
+  }
+  // The test's profile, also what a run that was cut off left behind.
+  void DeleteProfile() {
     HKEY key;
     CString path = CString("Software\\") + app.registryKey + "\\" + app.profileName;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
       RegDeleteKeyA(key, "Settings");
+      RegDeleteKeyA(key, "Password");
       RegCloseKey(key);
       RegDeleteKeyA(HKEY_CURRENT_USER, path);
     }
@@ -247,4 +254,64 @@ TEST_F(CoverFixture, ADisplayChangeRemakesTheCoversFromTheNewList) {
   Pump(200);
   EXPECT_TRUE(Covers().empty());
   EXPECT_TRUE(IsWindow(saver));
+}
+
+namespace {
+// A timer that runs inside the password dialog's own message loop: it notes the covers' cursor
+// while a dialog is up, and cancels each dialog.
+struct PasswordWatch {
+  HWND cover = nullptr;
+  HCURSOR cursorDuringDialog = nullptr;
+  int dialogs = 0;
+  HWND last = nullptr;
+};
+PasswordWatch* g_watch = nullptr;
+void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = FindWindowA("#32770", "Password");
+  if (!g_watch || !dialog || dialog == g_watch->last || !IsWindowVisible(dialog)) return;
+  g_watch->last = dialog;
+  ++g_watch->dialogs;
+  g_watch->cursorDuringDialog = (HCURSOR)GetClassLongPtrA(g_watch->cover, GCLP_HCURSOR);
+  PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+}  // namespace
+
+TEST_F(CoverFixture, AMoveOnACoverAsksForThePasswordAndCancelKeepsTheSaver) {
+  CString stored;
+  ASSERT_TRUE(HashPassword("secret", stored));
+  app.WriteProfileString("Password", "Encrypt", stored);
+  HKEY desktop;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &desktop, nullptr),
+            ERROR_SUCCESS);
+  char old[16] = "";
+  DWORD oldSize = sizeof old - 1;
+  bool hadOld = RegQueryValueExA(desktop, "ScreenSaveUsePassword", nullptr, nullptr, (BYTE*)old, &oldSize) == ERROR_SUCCESS;
+  RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, REG_SZ, (const BYTE*)"1", 2);
+
+  Start();
+  std::vector<CoverFound> covers = Covers();
+  ASSERT_EQ(covers.size(), 2u);
+  PasswordWatch watch;
+  watch.cover = covers[0].window;
+  g_watch = &watch;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, WatchTick);
+  MouseTo(screenW - 150, screenH - 100);  // onto the cover: the dialog, cancelled
+  Pump(1500);
+  MouseTo(screenW - 140, screenH - 90);   // a further move asks again
+  Pump(1500);
+  KillTimer(nullptr, timer);
+  g_watch = nullptr;
+
+  if (hadOld) RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, REG_SZ, (const BYTE*)old, oldSize);
+  else RegDeleteValueA(desktop, "ScreenSaveUsePassword");
+  RegCloseKey(desktop);
+
+  EXPECT_EQ(watch.dialogs, 2) << "each move on a cover after a Cancel asks for the password";
+  EXPECT_EQ(watch.cursorDuringDialog, LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_VISIBLE_CURSOR)))
+      << "the pointer is hidden on the covers while the password is asked";
+  EXPECT_FALSE(quit) << "Cancel ended the saver";
+  EXPECT_TRUE(IsWindow(saver));
+  EXPECT_EQ((HCURSOR)GetClassLongPtrA(covers[0].window, GCLP_HCURSOR),
+            LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_BLANK_CURSOR)));
 }
