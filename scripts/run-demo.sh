@@ -103,7 +103,7 @@ run_and_shoot() {
       "$out/demo.gif" || echo "run-demo: the GIF could not be made" >&2
   fi
   # the README's frame: the screenshot with the most going on (the largest spread of its pixels)
-  local best="" best_spread=0 spread
+  local best="" best_spread=-1 spread
   for shot in "$out"/shot-*.png; do
     [ -f "$shot" ] || continue
     spread=$(convert "$shot" -format '%[fx:int(standard_deviation*10000)]' info: 2>/dev/null || echo 0)
