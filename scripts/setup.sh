@@ -49,4 +49,6 @@ if [ ! -f "$CACHE/mingw/.done" ] && ! ls /etc/apt/sources.list.d/*src* >/dev/nul
   $SUDO apt-get update -qq
 fi
 "$here/scripts/build-mingw-libs.sh" "$CACHE"   # returns at once when the cache is complete
+# The Wine prefix, made here so that no timed run (the demo, a test) has to wait for its creation.
+"$here/scripts/wine-run.sh" --prepare
 echo "setup: ready (library cache: $CACHE/mingw)"
