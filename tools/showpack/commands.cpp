@@ -18,6 +18,9 @@
 #include "tools/showpack/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
 #endif
+#ifdef SS_SHOWPACK_STUDIO
+#include "tools/showpack/studio/studio_cmd.h"
+#endif
 
 namespace {
 
@@ -32,6 +35,9 @@ const char kToolHelp[] =
     "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
 #ifdef HAVE_EFFECT_COMMAND
     "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
+#endif
+#ifdef SS_SHOWPACK_STUDIO
+    "  studio [SHOW.json | FOLDER]                    edit a show in the browser\n"
 #endif
     "\n"
     "'showpack COMMAND --help' tells more. The description format is in docs/show-format.md.\n"
@@ -229,6 +235,9 @@ int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
 #ifdef HAVE_EFFECT_COMMAND
   if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
+#endif
+#ifdef SS_SHOWPACK_STUDIO
+  if (command == "studio") return RunStudio(argc - 1, argv + 1, out, err);
 #endif
   fprintf(err, "showpack: unknown command \"%s\"\n\n%s", command.c_str(), kToolHelp);
   return kExitUsage;
