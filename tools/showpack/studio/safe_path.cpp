@@ -62,8 +62,12 @@ bool NormaliseShowPath(const std::string& given, std::string& out, std::string& 
 std::string UploadFileName(const std::string& given) {
   const size_t slash = given.find_last_of("/\\");
   std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
-  for (char& c : name)
-    if (!isalnum((unsigned char)c) && !strchr(" ._-()", c)) c = '_';
+  std::string safe;
+  for (unsigned char c : name) {
+    if (c >= 0x80 && c < 0xC0) continue;  // the rest of a character outside ASCII: one '_' stands for it
+    safe += c < 0x80 && (isalnum(c) || strchr(" ._-()", c)) ? (char)c : '_';
+  }
+  name = safe;
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   while (!name.empty() && (name[0] == '.' || name[0] == ' ')) name.erase(0, 1);
   if (name.size() > 120) name = name.substr(name.size() - 120);

@@ -27,3 +27,21 @@ if(SP_HTTPLIB_OK)
 else()
   message(STATUS "showpack: no cpp-httplib for this build; 'showpack studio' is left out")
 endif()
+
+# The page end to end in headless Chromium (tests/studio/page_test.py), natively and without the
+# sanitizers (the server's own tests run under them). It builds with the runtime that make build
+# leaves in dist/ and plays the result under Wine.
+if(SP_HTTPLIB_OK AND NOT SS_SANITIZE)
+  find_program(SP_CHROMIUM chromium)
+  find_program(SP_CHROMEDRIVER chromedriver)
+  set(SP_PYTHON /usr/bin/python3)
+  if(SP_CHROMIUM AND SP_CHROMEDRIVER AND EXISTS ${SP_PYTHON})
+    set(SP_STUDIO_RUNTIME ${CMAKE_SOURCE_DIR}/dist/showsaver.scr CACHE FILEPATH "the runtime the studio's page test builds with")
+    add_test(NAME studio_page
+      COMMAND ${SP_PYTHON} ${CMAKE_SOURCE_DIR}/tests/studio/page_test.py --showpack $<TARGET_FILE:showpack>
+              --runtime ${SP_STUDIO_RUNTIME} --wine-run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+    set_tests_properties(studio_page PROPERTIES TIMEOUT 300 LABELS browser)
+  else()
+    message(WARNING "showpack studio: chromium, chromedriver or /usr/bin/python3 missing; the page test is left out")
+  endif()
+endif()

@@ -101,7 +101,7 @@ std::string Trimmed(std::string s) {
 struct StudioServer::Impl {
   httplib::Server http;
   std::mutex lock;  // one request at a time touches the show, its files and the item registry
-  std::string description, folder, token;
+  std::string description, folder, token, runtime;
   int port = 0;
   bool unreadable = false;  // the description on disk is not JSON: it is shown, never overwritten
 
@@ -357,6 +357,7 @@ struct StudioServer::Impl {
     const std::string target = FolderPath(ScrName());
     Capture out, err;
     std::vector<std::string> args = {"build", description, "-o", target};
+    if (!runtime.empty()) args.insert(args.end(), {"--runtime", runtime});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     const int code = RunBuild((int)argv.size(), argv.data(), out.stream(), err.stream());
@@ -443,6 +444,7 @@ bool StudioServer::Bind(int port) {
   return true;
 }
 
+void StudioServer::SetRuntime(const std::string& path) { impl_->runtime = path; }
 int StudioServer::Port() const { return impl_->port; }
 void StudioServer::Run() { impl_->http.listen_after_bind(); }
 void StudioServer::Stop() { impl_->http.stop(); }

@@ -14,6 +14,8 @@ class StudioServer {
   StudioServer(const StudioServer&) = delete;
   StudioServer& operator=(const StudioServer&) = delete;
 
+  // The runtime that Build copies (default: showsaver.scr beside showpack, as `showpack build`).
+  void SetRuntime(const std::string& path);
   // Binds 127.0.0.1:port (0 picks a free port); false when the port cannot be had.
   bool Bind(int port);
   int Port() const;

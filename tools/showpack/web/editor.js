@@ -53,6 +53,9 @@ export class SlideEditor {
     if (!slide) return;
     fn(slide, this.ctx.desc());
     this.ctx.changed();
+    // The preview follows what it shows: the text, the size, the speed.
+    clearTimeout(this.replay);
+    this.replay = setTimeout(() => this.preview?.play(), 700);
   }
 
   effectOptions() {
