@@ -30,7 +30,7 @@ long CurrentProcess() {
 bool ProcessRuns(long pid) {
   if (pid <= 0) return false;
 #ifdef _WIN32
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD)pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, (DWORD)pid);
   if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
   DWORD code = 0;
   const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
