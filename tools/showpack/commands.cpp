@@ -13,6 +13,7 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/photo_show.h"
 
 #if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
 #include "tools/showpack/effect_cmd.h"
@@ -27,7 +28,9 @@ const char kToolHelp[] =
     "usage: showpack COMMAND [ARGS]\n"
     "\n"
     "commands:\n"
+    "  new PHOTOS... -o SHOW.json [OPTIONS]           write a photo show's description\n"
     "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
+    "  build PHOTOS... -o NAME.scr [OPTIONS]          make a photo show's screen saver at once\n"
     "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
     "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
 #ifdef HAVE_EFFECT_COMMAND
@@ -148,6 +151,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 }
 
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
+  if (IsPhotoBuild(argc, argv)) return RunBuildPhotos(argc, argv, out, err);
   try {
     Args a = ParseArgs(argc, argv, true);
     if (a.help) return fputs(kBuildHelp, out), kExitOk;
@@ -225,6 +229,7 @@ int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   }
   const std::string command = argv[1];
   if (command == "build") return RunBuild(argc - 1, argv + 1, out, err);
+  if (command == "new") return RunNew(argc - 1, argv + 1, out, err);
   if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
   if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
 #ifdef HAVE_EFFECT_COMMAND
