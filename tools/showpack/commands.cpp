@@ -15,6 +15,9 @@
 #include "tools/showpack/names.h"
 #include "tools/showpack/photo_show.h"
 
+#ifdef SS_SHOWPACK_RENDER
+#include "tools/showpack/render/render_cmd.h"
+#endif
 #if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
 #include "tools/showpack/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
@@ -33,6 +36,9 @@ const char kToolHelp[] =
     "  build PHOTOS... -o NAME.scr [OPTIONS]          make a photo show's screen saver at once\n"
     "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
     "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
+#ifdef SS_SHOWPACK_RENDER
+    "  render SHOW.json|NAME.scr -o OUT.mp4|OUT.gif|DIR  play a show into a video or pictures\n"
+#endif
 #ifdef HAVE_EFFECT_COMMAND
     "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
 #endif
@@ -232,6 +238,9 @@ int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   if (command == "new") return RunNew(argc - 1, argv + 1, out, err);
   if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
   if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
+#ifdef SS_SHOWPACK_RENDER
+  if (command == "render") return RunRender(argc - 1, argv + 1, out, err);
+#endif
 #ifdef HAVE_EFFECT_COMMAND
   if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
 #endif
