@@ -266,6 +266,8 @@ int RunNew(int argc, char** argv, FILE* out, FILE* err) {
     if (o.output.empty()) Fail(kExitUsage, std::string("give the description to write with -o SHOW.json\n") + kNewHelp);
     PhotoScan scan = ScanOrFail(o, err);
     const std::string text = PhotoDescription(o, scan, DirName(o.output));
+    if (!DirName(o.output).empty() && !MakeDirectories(DirName(o.output)))
+      Fail(kExitIo, DirName(o.output) + ": the folder cannot be made");
     AtomicOutput output(o.output);
     if (fwrite(text.data(), 1, text.size(), output.stream()) != text.size()) Fail(kExitIo, o.output + ": write failed");
     output.Commit();

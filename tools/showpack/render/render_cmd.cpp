@@ -90,7 +90,14 @@ RenderArgs ParseRenderArgs(int argc, char** argv) {
   return a;
 }
 
+// A screen saver by its name or by its executable's head; anything else is a description.
 bool IsScr(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.size() - dot == 4) {
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = (char)tolower((unsigned char)c);
+    if (ext == "scr" || ext == "exe") return true;
+  }
   std::vector<unsigned char> head;
   return ReadFileHead(path, 2, head) && head.size() == 2 && head[0] == 'M' && head[1] == 'Z';
 }
