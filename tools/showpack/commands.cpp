@@ -14,6 +14,7 @@
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
 #include "tools/showpack/photo_show.h"
+#include "tools/showpack/prepare/prepare_step.h"
 
 #ifdef SS_SHOWPACK_RENDER
 #include "tools/showpack/render/render_cmd.h"
@@ -173,6 +174,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
     LoadEmbeddedFiles(show);
+    PreparePictures(show, out);
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);

@@ -231,7 +231,9 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
       slides.push_back(OJson{{"kind", "hide"}, {"picture", names[i]}});
   }
   std::string text = "{\n  \"comment\": \"Made by showpack new; edit freely (docs/show-format.md).\",\n"
-                     "  \"version\": 4.5,\n  \"items\": [\n";
+                     "  \"version\": 4.5,\n"
+                     "  \"pictures\": {\"maxSize\": \"3840x2160\", \"upright\": true, \"keepMetadata\": false},\n"
+                     "  \"items\": [\n";
   for (const OJson& item : items) text += "    " + item.dump() + ",\n";
   text += "    {\"kind\": \"loop\", \"name\": \"Slides\", \"forever\": true, \"items\": [\n";
   for (size_t i = 0; i < slides.size(); ++i) text += "      " + slides[i].dump() + (i + 1 < slides.size() ? ",\n" : "\n");

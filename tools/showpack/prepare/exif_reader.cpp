@@ -78,6 +78,7 @@ ExifInfo ReadExifTiff(const uint8_t* tiff, size_t size) {
       const uint16_t type = r.U16(entry + 2);
       const uint32_t v = type == kTypeShort ? r.U16(entry + 8) : type == kTypeLong ? r.U32(entry + 8) : 0;
       if (v >= 1 && v <= 8) info.orientation = (int)v;
+      if (type == kTypeShort) info.orientationAt = entry + 8;
     } else if (tag == kTagExifIfd) {
       exifIfd = r.U32(entry + 8);
     } else if (tag == kTagDateTime) {
@@ -90,6 +91,7 @@ ExifInfo ReadExifTiff(const uint8_t* tiff, size_t size) {
       if (tag == kTagDateTimeOriginal && info.dateTaken.empty()) info.dateTaken = DateValue(r, entry);
     });
   if (info.dateTaken.empty()) info.dateTaken = dateTime;
+  info.bigEndian = !r.little;
   return info;
 }
 
@@ -104,8 +106,11 @@ ExifInfo ReadExif(const uint8_t* data, size_t size) {
     if (marker == 0xDA || marker == 0xD9) break;
     const size_t length = (size_t)data[at + 2] << 8 | data[at + 3];
     if (length < 2 || length > size - at - 2) break;
-    if (marker == 0xE1 && length >= 8 && memcmp(data + at + 4, "Exif\0\0", 6) == 0)
-      return ReadExifTiff(data + at + 10, length - 8);
+    if (marker == 0xE1 && length >= 8 && memcmp(data + at + 4, "Exif\0\0", 6) == 0) {
+      ExifInfo info = ReadExifTiff(data + at + 10, length - 8);
+      if (info.orientationAt) info.orientationAt += at + 10;
+      return info;
+    }
     at += 2 + length;
   }
   return ExifInfo();

@@ -9,6 +9,8 @@
 struct ExifInfo {
   int orientation = 1;    // 1..8 as stored; 1 when absent or out of range
   std::string dateTaken;  // "YYYY:MM:DD HH:MM:SS" (DateTimeOriginal, else DateTime), or ""
+  size_t orientationAt = 0;  // where the orientation's 16-bit value lies in the bytes read; 0: nowhere
+  bool bigEndian = false;
 };
 
 // Reads the first APP1 "Exif" segment of a JPEG file's bytes. Never fails: what cannot be read is

@@ -17,6 +17,7 @@
 #include "tools/showpack/description.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
+#include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
 
@@ -104,7 +105,7 @@ bool IsScr(const std::string& path) {
 
 // The payload as the runtime reads it: a .scr's bytes after the runtime, or a description built
 // exactly as build builds it.
-std::vector<BYTE> LoadPayload(const std::string& path) {
+std::vector<BYTE> LoadPayload(const std::string& path, FILE* out) {
   if (IsScr(path)) {
     uint64_t size = 0;
     if (!RegularFileSize(path, size) || size <= kPayloadOffset) Fail(kExitIo, path + ": holds no show");
@@ -118,6 +119,7 @@ std::vector<BYTE> LoadPayload(const std::string& path) {
   ShowDescription show;
   ReadDescription(path, show);
   LoadEmbeddedFiles(show);
+  PreparePictures(show, out);
   try {
     return BuildPayload(show.items, show.version);
   } catch (const CException&) {
@@ -160,7 +162,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     RenderArgs a = ParseRenderArgs(argc, argv);
     if (a.help) return fputs(kRenderHelp, out), kExitOk;
     ItemRegistry registry;
-    const std::vector<BYTE> payload = LoadPayload(a.input);
+    const std::vector<BYTE> payload = LoadPayload(a.input, out);
 
     RenderClock clock(a.fps, a.from, a.to);
     RenderCanvas canvas(clock);
