@@ -112,6 +112,26 @@ std::string Relative(const std::string& path, const std::string& dir) {
   return rel.generic_string();
 }
 
+// One item on one line, spaced as people write JSON: {"kind": "delay", "duration": 5000}.
+std::string Line(const OJson& item) {
+  const std::string compact = item.dump();
+  std::string out;
+  bool inString = false;
+  for (size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    out += c;
+    if (inString) {
+      if (c == '\\') out += compact[++i];
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ':' || c == ',') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
 std::string Seconds(const std::string& text, int& ms) {
   char* end = nullptr;
   const double s = strtod(text.c_str(), &end);
@@ -234,9 +254,9 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
                      "  \"version\": 4.5,\n"
                      "  \"pictures\": {\"maxSize\": \"3840x2160\", \"upright\": true, \"keepMetadata\": false},\n"
                      "  \"items\": [\n";
-  for (const OJson& item : items) text += "    " + item.dump() + ",\n";
+  for (const OJson& item : items) text += "    " + Line(item) + ",\n";
   text += "    {\"kind\": \"loop\", \"name\": \"Slides\", \"forever\": true, \"items\": [\n";
-  for (size_t i = 0; i < slides.size(); ++i) text += "      " + slides[i].dump() + (i + 1 < slides.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < slides.size(); ++i) text += "      " + Line(slides[i]) + (i + 1 < slides.size() ? ",\n" : "\n");
   text += "    ]}\n  ]\n}\n";
   return text;
 }
