@@ -13,7 +13,12 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/photo_show.h"
+#include "tools/showpack/prepare/prepare_step.h"
 
+#ifdef SS_SHOWPACK_RENDER
+#include "tools/showpack/render/render_cmd.h"
+#endif
 #if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
 #include "tools/showpack/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
@@ -30,9 +35,14 @@ const char kToolHelp[] =
     "usage: showpack COMMAND [ARGS]\n"
     "\n"
     "commands:\n"
+    "  new PHOTOS... -o SHOW.json [OPTIONS]           write a photo show's description\n"
     "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
+    "  build PHOTOS... -o NAME.scr [OPTIONS]          make a photo show's screen saver at once\n"
     "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
     "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
+#ifdef SS_SHOWPACK_RENDER
+    "  render SHOW.json|NAME.scr -o OUT.mp4|OUT.gif|DIR  play a show into a video or pictures\n"
+#endif
 #ifdef HAVE_EFFECT_COMMAND
     "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
 #endif
@@ -154,6 +164,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 }
 
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
+  if (IsPhotoBuild(argc, argv)) return RunBuildPhotos(argc, argv, out, err);
   try {
     Args a = ParseArgs(argc, argv, true);
     if (a.help) return fputs(kBuildHelp, out), kExitOk;
@@ -169,6 +180,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
     LoadEmbeddedFiles(show);
+    PreparePictures(show, out);
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);
@@ -231,8 +243,12 @@ int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   }
   const std::string command = argv[1];
   if (command == "build") return RunBuild(argc - 1, argv + 1, out, err);
+  if (command == "new") return RunNew(argc - 1, argv + 1, out, err);
   if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
   if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
+#ifdef SS_SHOWPACK_RENDER
+  if (command == "render") return RunRender(argc - 1, argv + 1, out, err);
+#endif
 #ifdef HAVE_EFFECT_COMMAND
   if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
 #endif
