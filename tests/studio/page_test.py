@@ -137,6 +137,27 @@ def test_make_a_show(ctx):
         f.write(downloaded)
 
 
+def test_whole_show_preview(ctx):
+    d = ctx.driver
+    if d.find_element('id', 'show-preview').get_attribute('class') == 'hidden':
+        raise Skip('this showpack has no render')
+    d.execute_script("document.getElementById('render-size').value = '320x240'")
+    d.find_element('id', 'render').click()
+    wait_for(d, lambda d: int(d.find_element('id', 'show-frame').get_attribute('data-frames') or 0) > 0, timeout=90,
+             what='the frames of the whole show')
+    frames = int(d.find_element('id', 'show-frame').get_attribute('data-frames'))
+    # 4 slides waiting 5 + 2.5 + 5 + 3 s, and their effects: at least 15 s at 5 frames a second.
+    assert frames >= 75, frames
+    wait_for(d, lambda d: int(d.find_element('id', 'position').get_attribute('value')) > 3, what='the show to play')
+    d.find_element('id', 'play-pause').click()  # pause
+    d.execute_script("const p = document.getElementById('position'); p.value = p.max; p.dispatchEvent(new Event('input'))")
+    label = d.find_element('id', 'position-label').text
+    assert label.split(' / ')[0] == label.split(' / ')[1], label
+    d.execute_script("const p = document.getElementById('position'); p.value = 40; p.dispatchEvent(new Event('input'))")
+    d.execute_script("document.getElementById('show-preview').scrollIntoView()")
+    d.save_screenshot(os.path.join(ctx.shots, 'studio-whole-show.png'))
+
+
 def test_refuses_what_is_not_a_picture(ctx):
     d = ctx.driver
     bad = os.path.join(ctx.sources, 'notes.txt')
@@ -245,7 +266,7 @@ def main():
     ctx.studio = Studio([ctx.showpack], ctx.folder)
     ctx.driver = start_browser(downloads=ctx.work)
     try:
-        for test in (test_make_a_show, test_refuses_what_is_not_a_picture, test_problems_stand_on_their_slide,
+        for test in (test_make_a_show, test_whole_show_preview, test_refuses_what_is_not_a_picture, test_problems_stand_on_their_slide,
                      test_loads_under_wine):
             try:
                 test(ctx)

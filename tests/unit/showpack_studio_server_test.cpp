@@ -313,6 +313,34 @@ TEST_F(StudioServerTest, PlaysAnEffectOverTheTwoPicturesItIsGiven) {
   }
 }
 
+#ifdef SS_SHOWPACK_RENDER
+TEST_F(StudioServerTest, PlaysTheSavedShowIntoFrames) {
+  WriteBytes(folder + "p.bmp", Bmp(20, 10));
+  WriteBytes(description, R"({"items": [{"kind": "picture", "name": "P", "file": "p.bmp"},
+      {"kind": "show", "picture": "P"}, {"kind": "delay", "duration": 2000}]})");
+  auto r = Post("/api/render", {{"width", 64}, {"height", 48}, {"fps", 5}});
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const Json sizes = Json::parse(r->get_header_value("X-Frame-Sizes"));
+  ASSERT_GE(sizes.size(), 10u);  // two seconds at five frames a second
+  size_t total = 0;
+  for (const Json& size : sizes) {
+    EXPECT_EQ(r->body.compare(total, 4, "\x89PNG"), 0) << "frame at " << total;
+    total += size.get<size_t>();
+  }
+  EXPECT_EQ(total, r->body.size());
+
+  WriteBytes(description, R"({"items": [{"kind": "show", "picture": "nobody"}]})");
+  auto refused = Post("/api/render", {{"width", 64}, {"height", 48}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 422);
+  EXPECT_EQ(Json::parse(refused->body)["problems"][0]["location"], "items[0]") << refused->body;
+  auto tooLarge = Post("/api/render", {{"width", 100000}, {"height", 48}});
+  ASSERT_TRUE(tooLarge);
+  EXPECT_EQ(tooLarge->status, 400);
+}
+#endif
+
 TEST_F(StudioServerTest, QuitEndsTheServer) {
   auto r = Post("/api/quit", Json::object());
   ASSERT_TRUE(r);

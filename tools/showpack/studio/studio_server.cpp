@@ -23,6 +23,16 @@
 #include "tools/showpack/studio/studio_problems.h"
 #include "transitions/effect_ids.h"
 
+#ifdef SS_SHOWPACK_RENDER
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tools/showpack/render/render_cmd.h"
+#endif
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -192,6 +202,11 @@ struct StudioServer::Impl {
     Json names = Json::array();
     for (int id = 0; id < kEffectCount; ++id) names.push_back(kEffects.NameOf(id) ? kEffects.NameOf(id) : EffectName(id));
     state["effects"] = names;
+#ifdef SS_SHOWPACK_RENDER
+    state["canRender"] = true;
+#else
+    state["canRender"] = false;
+#endif
     std::string text;
     uint64_t size;
     unreadable = false;
@@ -385,6 +400,55 @@ struct StudioServer::Impl {
     res.set_content(bytes, "application/octet-stream");
   }
 
+#ifdef SS_SHOWPACK_RENDER
+  // {width, height, fps}: the saved show played by `showpack render` into PNG frames, answered one
+  // after another (their sizes in X-Frame-Sizes), with render's report in X-Render-Report.
+  void Render(const httplib::Request& req, httplib::Response& res) {
+    Json body;
+    if (!Body(req, res, body)) return;
+    const int w = body.value("width", 480), h = body.value("height", 360), fps = body.value("fps", 5);
+    if (w < 16 || h < 16 || w > 1920 || h > 1200) return Refuse(res, 400, "width and height must be 16..1920 and 16..1200");
+    if (fps < 1 || fps > 30) return Refuse(res, 400, "fps must be 1..30");
+    char folder[] = "/tmp/showpack-studio-render-XXXXXX";
+    if (!mkdtemp(folder)) return Refuse(res, 500, "no temporary folder for the frames");
+    Capture out, err;
+    std::vector<std::string> args = {"render", description, "-o", folder, "--size",
+                                     std::to_string(w) + "x" + std::to_string(h), "--fps", std::to_string(fps)};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    const int code = RunRender((int)argv.size(), argv.data(), out.stream(), err.stream());
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder)) {
+      while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string frames;
+    Json sizes = Json::array();
+    for (const std::string& name : names) {
+      std::string bytes;
+      const std::string path = std::string(folder) + "/" + name;
+      if (code == kExitOk && name.compare(0, 6, "frame_") == 0 && ReadWholeFile(path, bytes))
+        frames += bytes, sizes.push_back(bytes.size());
+      remove(path.c_str());
+    }
+    rmdir(folder);
+    if (code != kExitOk) {
+      std::string report = Trimmed(err.Text());
+      if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
+      Json problems = Json::array();
+      for (const ShowProblem& p : SplitProblems(report, description))
+        problems.push_back(Json{{"location", p.location}, {"message", p.message}});
+      return Reply(res, 422, Json{{"error", "the show could not be played"}, {"problems", problems}});
+    }
+    res.set_header("X-Frame-Sizes", sizes.dump());
+    res.set_header("X-Frame-Rate", std::to_string(fps));
+    res.set_header("X-Render-Report", Json(Trimmed(out.Text())).dump(-1, ' ', true));
+    res.set_content(frames, "application/octet-stream");
+  }
+#endif
+
   void Routes(StudioServer* owner) {
     http.set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
@@ -416,6 +480,9 @@ struct StudioServer::Impl {
     http.Post("/api/upload", locked(&Impl::Upload));
     http.Post("/api/effect", locked(&Impl::Effect));
     http.Post("/api/build", locked(&Impl::Build));
+#ifdef SS_SHOWPACK_RENDER
+    http.Post("/api/render", locked(&Impl::Render));
+#endif
     http.Post("/api/quit", [this, owner](const httplib::Request& req, httplib::Response& res) {
       Json body;
       if (!Body(req, res, body)) return;

@@ -6,6 +6,7 @@ import {
   addMedia, addPicture, addText, duplicateSlide, entriesOf, moveEntry, newDescription, placeProblems, removeSlide, slidesOf,
 } from './model.js';
 import { forgetPictures } from './pictures.js';
+import { ShowPlayer } from './showplayer.js';
 import { Storyboard, el } from './storyboard.js';
 
 // New photo slides go round these effects.
@@ -56,6 +57,11 @@ const editor = new SlideEditor($('editor'), {
   message,
   placed: () => placeProblems(state.desc, state.problems),
 });
+
+const player = new ShowPlayer({
+  image: $('show-frame'), play: $('play-pause'), position: $('position'), label: $('position-label'),
+  report: $('render-report'), render: $('render'), size: $('render-size'),
+}, () => save(), (problems) => { state.problems = problems; render(); });
 
 function render() {
   const placed = placeProblems(state.desc, state.problems);
@@ -166,6 +172,7 @@ async function load() {
     status(`${show.description} cannot be edited here until it is mended by hand; nothing will be written`);
   }
   document.body.classList.toggle('readonly', state.readonly);
+  $('show-preview').classList.toggle('hidden', !show.canRender || state.readonly);
   forgetPictures();
   render();
   const slide = selectedSlide() ?? slidesOf(state.desc)[0];
