@@ -14,7 +14,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
       libgif-dev sox lame ffmpeg
       libturbojpeg0-dev libimage-exiftool-perl
-      libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium)
+      libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium nodejs)
 
 missing=()
 reinstall=()

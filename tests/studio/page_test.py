@@ -19,6 +19,8 @@ import traceback
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+
 from browser import Studio, start_browser, stop_browser, wait_for  # noqa: E402
 from pictures import bmp, gradient, png  # noqa: E402
 
@@ -158,8 +160,51 @@ def test_whole_show_preview(ctx):
     d.save_screenshot(os.path.join(ctx.shots, 'studio-whole-show.png'))
 
 
+def click_tool(driver, card, tool):
+    # The tools show on the card under the pointer.
+    driver.execute_script('arguments[0].scrollIntoView()', card)
+    ActionChains(driver).move_to_element(card).perform()
+    card.find_element('css selector', tool).click()
+
+
+def test_duplicate_and_remove(ctx):
+    d, folder = ctx.driver, ctx.folder
+    before = saves(d)
+    click_tool(d, d.find_elements('css selector', '.card')[0], '.duplicate')
+    wait_saved(d, before)
+    assert card_names(d) == ['blue', 'blue', 'red', 'green', 'Text'], card_names(d)
+    for expect in (['blue', 'red', 'green', 'Text'], ['red', 'green', 'Text']):
+        before = saves(d)
+        click_tool(d, d.find_elements('css selector', '.card')[0], '.remove')
+        wait_saved(d, before)
+        assert card_names(d) == expect, card_names(d)
+    names = [i.get('name') for i in flat(show_items(folder)['items']) if i['kind'] == 'picture']
+    assert names == ['red', 'green'], names  # blue went with its last slide
+    assert os.path.exists(os.path.join(folder, 'blue.png')), 'the file stays: it is the author\'s'
+
+
+# A file dropped from the desktop: a drop event whose DataTransfer holds a file.
+DROP_FILE = """
+const [name, text] = arguments;
+const data = new DataTransfer();
+data.items.add(new File([text], name, {type: 'text/plain'}));
+const board = document.getElementById('storyboard');
+board.dispatchEvent(new DragEvent('dragover', {bubbles: true, cancelable: true, dataTransfer: data}));
+board.dispatchEvent(new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: data}));
+"""
+
+
 def test_refuses_what_is_not_a_picture(ctx):
     d = ctx.driver
+    cards = len(card_names(d))
+    d.execute_script(DROP_FILE, 'holiday.jpg', 'a letter, not a picture')
+    error = wait_for(d, lambda d: d.find_elements('css selector', '#messages .error'), what='the refusal')[0]
+    assert 'holiday.jpg' in error.text and 'not a picture' in error.text, error.text
+    d.save_screenshot(os.path.join(ctx.shots, 'studio-refused.png'))
+    error.find_element('css selector', '.dismiss').click()
+    assert not os.path.exists(os.path.join(ctx.folder, 'holiday.jpg'))
+    assert len(card_names(d)) == cards
+    # The same through the file picker.
     bad = os.path.join(ctx.sources, 'notes.txt')
     with open(bad, 'w') as f:
         f.write('not a picture\n')
@@ -266,7 +311,7 @@ def main():
     ctx.studio = Studio([ctx.showpack], ctx.folder)
     ctx.driver = start_browser(downloads=ctx.work)
     try:
-        for test in (test_make_a_show, test_whole_show_preview, test_refuses_what_is_not_a_picture, test_problems_stand_on_their_slide,
+        for test in (test_make_a_show, test_whole_show_preview, test_duplicate_and_remove, test_refuses_what_is_not_a_picture, test_problems_stand_on_their_slide,
                      test_loads_under_wine):
             try:
                 test(ctx)

@@ -59,7 +59,8 @@ TEST(StudioPaths, KeepsEveryPathInsideTheShowsFolder) {
       EXPECT_FALSE(why.empty()) << c.given;
     }
   }
-  EXPECT_FALSE(NormaliseShowPath(std::string(2000, 'a'), *new std::string, *new std::string));
+  std::string out, why;
+  EXPECT_FALSE(NormaliseShowPath(std::string(2000, 'a'), out, why));
 }
 
 TEST(StudioPaths, UploadNamesAreOneSafePart) {

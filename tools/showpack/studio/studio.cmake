@@ -91,6 +91,12 @@ endif()
 # sanitizers (the server's own tests run under them). It builds with the runtime that make build
 # leaves in dist/ and plays the result under Wine.
 if(SP_HTTPLIB_OK AND NOT SS_SANITIZE)
+  find_program(SP_NODE node)
+  if(SP_NODE)
+    add_test(NAME studio_model COMMAND ${SP_NODE} --test ${CMAKE_SOURCE_DIR}/tests/studio/model.test.mjs)
+  else()
+    message(WARNING "showpack studio: no node; the page's model test is left out")
+  endif()
   find_program(SP_CHROMIUM chromium)
   find_program(SP_CHROMEDRIVER chromedriver)
   set(SP_PYTHON /usr/bin/python3)
