@@ -242,6 +242,22 @@ def test_problems_stand_on_their_slide(ctx):
     with open(os.path.join(folder, 'show.json')) as f:
         assert f.read() == text, 'opening the show changed it'
 
+    # A description that is not JSON at all: its error is shown, nothing can overwrite it.
+    text = '{"items": [ {"kind": "show",\n'
+    with open(os.path.join(folder, 'show.json'), 'w') as f:
+        f.write(text)
+    studio = Studio([ctx.showpack], folder)
+    try:
+        d.get(studio.url)
+        wait_for(d, lambda d: d.execute_script('return document.body.dataset.ready'))
+        assert 'not valid JSON' in d.find_element('id', 'problems').text
+        assert d.find_element('id', 'build').get_attribute('disabled') is not None
+        assert 'nothing will be written' in d.find_element('id', 'status').text
+    finally:
+        studio.stop()
+    with open(os.path.join(folder, 'show.json')) as f:
+        assert f.read() == text, 'a show that is not JSON was changed'
+
 
 def test_loads_under_wine(ctx):
     if not ctx.wine_run:

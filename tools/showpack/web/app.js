@@ -88,6 +88,7 @@ function changed() {
 // Saves now (after any save under way); resolves when the page's show is on disk.
 function save() {
   clearTimeout(saveTimer);
+  saveTimer = null;
   saving = saving.then(async () => {
     if (state.readonly) return;
     status('Saving…');
@@ -190,7 +191,11 @@ $('add-text').addEventListener('click', () => {
   editor.show(selectedSlide(), false);
 });
 $('build').addEventListener('click', build);
-$('reload').addEventListener('click', () => load().catch((e) => message(e.message, true)));
+// Edits not yet saved are saved first; then the page shows what is on disk.
+$('reload').addEventListener('click', async () => {
+  if (saveTimer) await save();
+  await load().catch((e) => message(e.message, true));
+});
 $('quit').addEventListener('click', async () => {
   await save();
   await postJson('/api/quit', {}).catch(() => {});
