@@ -10,6 +10,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "tools/showpack/commands.h"
 #include "tools/showpack/content_check.h"
 #include "tools/showpack/errors.h"
@@ -79,10 +83,23 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, std:
   return true;
 }
 
+// A temporary file, removed when closed. Windows' tmpfile() writes to the drive's root, which a
+// user may not write to: there it is made in the user's temporary folder.
+FILE* TemporaryStream() {
+#ifdef _WIN32
+  char folder[MAX_PATH], path[MAX_PATH];
+  const DWORD n = GetTempPathA(MAX_PATH, folder);
+  if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(folder, "spk", 0, path)) return nullptr;
+  return fopen(path, "w+bTD");  // T: kept in memory where it can be; D: deleted on close
+#else
+  return tmpfile();
+#endif
+}
+
 // A stdio stream that collects what a command prints.
 class Capture {
  public:
-  Capture() : stream_(tmpfile()) {}
+  Capture() : stream_(TemporaryStream()) {}
   ~Capture() {
     if (stream_) fclose(stream_);
   }
@@ -113,7 +130,6 @@ struct StudioServer::Impl {
   std::mutex lock;  // one request at a time touches the show, its files and the item registry
   std::string description, folder, token, runtime;
   int port = 0;
-  bool unreadable = false;  // the description on disk is not JSON: it is shown, never overwritten
 
   std::string FolderPath(const std::string& relative) const { return folder + relative; }
   std::string DescriptionName() const { return BaseName(description); }
@@ -209,7 +225,6 @@ struct StudioServer::Impl {
 #endif
     std::string text;
     uint64_t size;
-    unreadable = false;
     if (!RegularFileSize(description, size)) {
       state["text"] = nullptr;  // a new show
       state["revision"] = "";
@@ -217,7 +232,6 @@ struct StudioServer::Impl {
       return state;
     }
     if (!ReadWholeFile(description, text)) {
-      unreadable = true;
       state["text"] = nullptr;
       state["problems"] = Json::array({Json{{"location", ""}, {"message", "cannot read " + DescriptionName()}}});
       state["unreadable"] = true;
@@ -225,8 +239,8 @@ struct StudioServer::Impl {
     }
     state["text"] = text;
     state["revision"] = TextRevision(text);
-    unreadable = Json::parse(text, nullptr, false).is_discarded();
-    if (unreadable) state["unreadable"] = true;
+    // A text that is not JSON is shown with its error; Save never writes over it.
+    if (Json::parse(text, nullptr, false).is_discarded()) state["unreadable"] = true;
     state["problems"] = Problems();
     return state;
   }
