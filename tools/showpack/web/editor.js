@@ -92,7 +92,9 @@ export class SlideEditor {
       if (!s) return null;
       const slides = slidesOf(this.ctx.desc());
       const i = slides.findIndex((x) => x.item === s.item);
-      return { desc: this.ctx.desc(), before: i > 0 ? slides[i - 1].item : null, slide: s.item, effect: this.effectId(s.item), speed: s.item.effectSpeed ?? 100 };
+      const effect = this.effectId(s.item);
+      const label = this.effectValue(s.item) === 'random' ? `random, this time ${this.ctx.effects[effect]}` : this.ctx.effects[effect];
+      return { desc: this.ctx.desc(), before: i > 0 ? slides[i - 1].item : null, slide: s.item, effect, label, speed: s.item.effectSpeed ?? 100 };
     });
     const placement = placementOf(desc, slide);
     const effectSelect = select(this.effectOptions(), this.effectValue(show), (v) => {
@@ -143,9 +145,11 @@ export class SlideEditor {
     this.preview.play();
   }
 
+  // The effect the preview plays; "random" shows one of the 84, as the saver would pick.
   effectId(show) {
     const v = this.effectValue(show);
     const id = this.ctx.effects.indexOf(v);
+    if (id === 3) return 4 + Math.floor(Math.random() * (this.ctx.effects.length - 4));
     return id < 0 ? 0 : id;
   }
 

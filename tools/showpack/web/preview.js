@@ -42,7 +42,7 @@ export class EffectPreview {
       return;
     }
     if (generation !== this.generation) return;
-    this.info.textContent = `${result.drawn} frames`;
+    this.info.textContent = `${spec.label}: ${result.drawn} frames`;
     this.canvas.dataset.frames = String(result.frames.length);
     let i = 0;
     const step = () => {
