@@ -1,4 +1,5 @@
 // Pictures made ready at pack time: turned upright, scaled down, stripped of metadata.
+#ifdef SS_WITH_SHOWPACK
 #include <turbojpeg.h>
 
 #include <nlohmann/json.hpp>
@@ -262,3 +263,4 @@ TEST_F(PrepareBuildTest, DumpKeepsTheRoundTripOfPicturesStoredWithMetadata) {
 
 }  // namespace
 }  // namespace showpack_test
+#endif

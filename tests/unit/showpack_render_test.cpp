@@ -1,4 +1,5 @@
 // showpack render: frames of a show played on the simulated clock.
+#ifdef SS_WITH_SHOWPACK
 #include <dirent.h>
 
 #include "tests/unit/showpack_fixture.h"
@@ -166,3 +167,4 @@ TEST_F(RenderTest, VideoAndGifThroughFfmpeg) {
 
 }  // namespace
 }  // namespace showpack_test
+#endif

@@ -359,7 +359,7 @@ void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext&) {
     if (m->mediaType >= 0 && m->mediaType <= 4) what += std::string(", ") + kTypes[m->mediaType];
     what += ")";
   }
-  media.push_back(MediaStart{scene_.StopRequested() ? -1 : canvas_.TickCount() / 1000.0, what});
+  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, what});
 }
 
 void PixelPlayer::StopMedia(StopMediaItem& item, SceneContext&) {

@@ -38,6 +38,8 @@ const char kRenderHelp[] =
     "grey-blue stand-in; sound and video are not drawn: when each starts is listed. A description\n"
     "is checked as build checks it, with the same messages.\n";
 
+const double kLongestUncutRender = 3600;
+
 struct RenderArgs {
   std::string input, output;
   int width = 1280, height = 720;
@@ -135,7 +137,7 @@ class Progress : public FrameSink {
   void Frame(const PixelBuffer& screen, double seconds) override {
     output_.Frame(screen, seconds);
     if (!tty_ || output_.frames % 5 != 1) return;
-    if (to_ > 0) {
+    if (to_ > 0 && to_ < kLongestUncutRender) {
       const double f = (seconds - from_) / (to_ - from_);
       const int n = (int)(f * 30);
       fprintf(err_, "\r[%.*s%*s] %3d%%  %.1f s", n, "##############################", 30 - n, "", (int)(f * 100), seconds);
@@ -164,7 +166,9 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     ItemRegistry registry;
     const std::vector<BYTE> payload = LoadPayload(a.input, out);
 
-    RenderClock clock(a.fps, a.from, a.to);
+    // Without --to the render ends with the show, or at the latest after an hour of it.
+    const double to = a.to >= 0 ? a.to : kLongestUncutRender;
+    RenderClock clock(a.fps, a.from, to);
     RenderCanvas canvas(clock);
     if (!canvas.screen.Resize(a.width, a.height)) Fail(kExitUsage, "--size is too large");
     RenderScene scene(clock, canvas);
@@ -198,7 +202,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
         }
 
     std::unique_ptr<FrameOutput> output = OpenFrameOutput(a.output, a.width, a.height, a.fps);
-    Progress progress(*output, a.from, a.to, err);
+    Progress progress(*output, a.from, a.to >= 0 ? a.to : -1, err);
     clock.Attach(&progress, &canvas.screen);
     scene.SetFill(RGB(0, 0, 0));  // the show thread's first step
     PlayItems(items, nullptr, &scene);
@@ -206,6 +210,9 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     clock.Finish();
     progress.Done();
     output->Close();
+    if (a.to < 0 && clock.Over())
+      fprintf(err, "showpack: the show went on for %g s; the render stops there (give --to for another end)\n",
+              kLongestUncutRender);
     fprintf(out, "showpack: wrote %s: %lld frames of %dx%d at %g fps, %.2f s of show\n", a.output.c_str(),
             output->frames, a.width, a.height, a.fps, clock.NowSeconds());
     for (const MediaStart& m : player.media)
