@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# render_vs_runtime.sh DIST WORKDIR: the frames `showpack render` makes at the end of several items
+# render_vs_runtime.sh SHOWPACK RUNTIME WORKDIR: the frames `showpack render` makes at the end of several items
 # of one show are compared with screenshots of the real runtime under Wine playing the same show,
 # at the screen's size. Each stage is the show cut after one more item and held by a long delay.
 # Runs inside an X display (make test: xvfb-run, 1024x768); needs ImageMagick and xdotool.
@@ -7,8 +7,11 @@
 #   text: the runtime draws letters with a font, render draws a stand-in; the text's area is
 #         masked and only the screen around it is compared
 set -euo pipefail
-dist=${1:?usage: render_vs_runtime.sh DIST WORKDIR}
-work=${2:?usage: render_vs_runtime.sh DIST WORKDIR}
+usage="usage: render_vs_runtime.sh SHOWPACK RUNTIME WORKDIR (SHOWPACK: the native one)"
+showpack=${1:?$usage}
+runtime=${2:?$usage}
+work=${3:?$usage}
+[ -x "$showpack" ] || { echo "render_vs_runtime: no native showpack at $showpack (make build)" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 rm -rf "$work" && mkdir -p "$work"
@@ -48,8 +51,8 @@ for ((k = 1; k <= ${#items[@]}; ++k)); do
   for hold in 60000 100; do
     printf '{"items": [%s\n  %s,\n  {"kind": "delay", "duration": %d}]}\n' "$pictures" "$body" $hold > stage$k-$hold.json
   done
-  "$dist/showpack" build stage$k-60000.json -o stage$k.scr --runtime "$dist/showsaver.scr" >/dev/null
-  "$dist/showpack" render stage$k-100.json -o render$k --size "$size" --fps 2 >/dev/null
+  "$showpack" build stage$k-60000.json -o stage$k.scr --runtime "$runtime" >/dev/null
+  "$showpack" render stage$k-100.json -o render$k --size "$size" --fps 2 >/dev/null
   last=$(ls render$k | tail -1)
   cp "render$k/$last" render$k.png
 
