@@ -18,6 +18,7 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/prepare/prepare_step.h"
+#include "tools/showpack/render/audio_mix.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
 
@@ -34,9 +35,11 @@ const char kRenderHelp[] =
     "  --fps N           frames a second (default 30; 1 to 120)\n"
     "  --from S, --to S  the span in seconds; without --to, loops that repeat for ever play once\n"
     "                    and the render ends with the show\n"
-    "Text pictures are drawn as blocks where their letters go, desktop and wallpaper snapshots as a\n"
-    "grey-blue stand-in; sound and video are not drawn: when each starts is listed. A description\n"
-    "is checked as build checks it, with the same messages.\n";
+    "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
+    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV and MP3 items are mixed into an\n"
+    "MP4's sound from when they start until they are stopped; MIDI and video are not played, and a\n"
+    "play that waits until done does not hold the show. When each medium starts is listed.\n"
+    "A description is checked and its pictures made ready as build does, with the same messages.\n";
 
 const double kLongestUncutRender = 3600;
 
@@ -215,8 +218,15 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
               kLongestUncutRender);
     fprintf(out, "showpack: wrote %s: %lld frames of %dx%d at %g fps, %.2f s of show\n", a.output.c_str(),
             output->frames, a.width, a.height, a.fps, clock.NowSeconds());
+    bool mixed = false;
+    std::string why = "only an MP4 gets sound";
+    const size_t n = a.output.size();
+    if (!player.media.empty() && n > 4 && (a.output.compare(n - 4, 4, ".mp4") == 0 || a.output.compare(n - 4, 4, ".MP4") == 0))
+      mixed = MixAudio(a.output, player.media, a.from, a.from + output->frames / a.fps, &why);
+    if (!player.media.empty())
+      fprintf(out, "  sound: %s\n", mixed ? "the WAV and MP3 items are mixed into the video (MIDI and video are not)" : why.c_str());
     for (const MediaStart& m : player.media)
-      fprintf(out, "  at %8.3f s: %s (not in the render)\n", m.seconds, m.what.c_str());
+      fprintf(out, "  at %8.3f s: %s\n", m.seconds, m.what.c_str());
     return kExitOk;
   } catch (const ShowpackError& e) {
     fprintf(err, "showpack: %s\n", e.message.c_str());
