@@ -51,5 +51,6 @@ if [ ! -f "$CACHE/mingw/.done" ] && ! ls /etc/apt/sources.list.d/*src* >/dev/nul
   $SUDO apt-get update -qq
 fi
 "$here/scripts/build-mingw-libs.sh" "$CACHE"   # returns at once when the cache is complete
-"$here/scripts/fetch-mingw-httplib.sh" "$CACHE"  # likewise
+"$here/scripts/build-mingw-tool-libs.sh" "$CACHE"   # the fuller set showpack.exe prepares pictures with
+"$here/scripts/fetch-mingw-httplib.sh" "$CACHE"  # cpp-httplib whole, for the studio of showpack.exe
 echo "setup: ready (library cache: $CACHE/mingw)"

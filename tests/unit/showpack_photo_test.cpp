@@ -1,4 +1,5 @@
 // showpack new / build PHOTOS, the EXIF reader they use, and render.
+#ifdef SS_WITH_SHOWPACK
 #include <png.h>
 #include <utime.h>
 
@@ -189,3 +190,4 @@ TEST_F(PhotoShowTest, BadRequestsAreRefused) {
 
 }  // namespace
 }  // namespace showpack_test
+#endif

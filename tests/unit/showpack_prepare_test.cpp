@@ -1,4 +1,5 @@
 // Pictures made ready at pack time: turned upright, scaled down, stripped of metadata.
+#ifdef SS_WITH_SHOWPACK
 #include <turbojpeg.h>
 
 #include <nlohmann/json.hpp>
@@ -248,5 +249,18 @@ TEST_F(PrepareBuildTest, ADamagedJpegThatMustBeTurnedIsAnErrorNamingIt) {
   EXPECT_NE(r.err.find("maxSize"), std::string::npos) << r.err;
 }
 
+TEST_F(PrepareBuildTest, DumpKeepsTheRoundTripOfPicturesStoredWithMetadata) {
+  Bytes photo = WithSegments(EncodeJpeg(Quadrants(48, 32), 48, 32), {ExifApp1(6), Segment(0xFE, "note")});
+  WriteBytes(dir + "photo.jpg", std::string(photo.begin(), photo.end()));
+  Write("show.json", "{\"pictures\": {\"upright\": false, \"keepMetadata\": true}, \"items\": ["
+                     "{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"photo.jpg\"}]}");
+  ASSERT_EQ(Showpack({"build", dir + "show.json", "-o", dir + "a.scr", "--runtime", runtime}).code, 0);
+  ASSERT_EQ(Showpack({"dump", dir + "a.scr", "-o", dir + "d"}).code, 0);
+  RunResult r = Showpack({"build", dir + "d/show.json", "-o", dir + "b.scr", "--runtime", runtime});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir + "a.scr"), ReadBytes(dir + "b.scr"));
+}
+
 }  // namespace
 }  // namespace showpack_test
+#endif

@@ -1,5 +1,9 @@
 // showpack render: frames of a show played on the simulated clock.
+#ifdef SS_WITH_SHOWPACK
 #include <dirent.h>
+#include <math.h>
+
+#include <algorithm>
 
 #include "tests/unit/showpack_fixture.h"
 
@@ -164,5 +168,41 @@ TEST_F(RenderTest, VideoAndGifThroughFfmpeg) {
   }
 }
 
+// A real PCM WAV: 16-bit mono at 8 kHz, a 440 Hz tone of ms milliseconds.
+std::string ToneWav(int ms) {
+  const uint32_t samples = 8 * (uint32_t)ms, bytes = samples * 2;
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += (char)(v >> (8 * i)); };
+  auto u16 = [&](uint32_t v) { w += (char)v, w += (char)(v >> 8); };
+  u32(36 + bytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+  w += "data", u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16((uint16_t)(int16_t)(12000 * sin(2 * M_PI * 440 * i / 8000.0)));
+  return w;
+}
+
+TEST_F(RenderTest, AVideoHearsTheSoundFromItsStartToItsStop) {
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  Write("tone.wav", ToneWav(700));
+  Show("{\"kind\": \"media\", \"name\": \"T\", \"file\": \"tone.wav\"},"
+       "{\"kind\": \"delay\", \"duration\": 1000}, {\"kind\": \"play\", \"media\": \"T\", \"repeat\": true},"
+       "{\"kind\": \"delay\", \"duration\": 2000}, {\"kind\": \"stop\", \"media\": \"T\"},"
+       "{\"kind\": \"delay\", \"duration\": 1000}");
+  RunResult r = Render(dir + "show.json", dir + "v.mp4", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("at    1.000 s: play T"), std::string::npos) << r.out;
+  // loudness in 100 ms slices: silent before 1 s, the looping tone until 3 s, silent after
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -i '" + dir + "v.mp4' -ac 1 -ar 8000 -f s16le '" + dir + "pcm'").c_str()), 0);
+  const std::string pcm = ReadBytes(dir + "pcm");
+  auto loud = [&](double t) {
+    int peak = 0;
+    for (size_t i = (size_t)(t * 8000) * 2; i + 1 < pcm.size() && i < (size_t)((t + 0.1) * 8000) * 2; i += 2)
+      peak = std::max(peak, abs((int)(int16_t)((uint8_t)pcm[i] | (uint8_t)pcm[i + 1] << 8)));
+    return peak;
+  };
+  for (double t : {0.2, 0.8, 3.3, 3.8}) EXPECT_LT(loud(t), 500) << t;
+  for (double t : {1.2, 1.9, 2.5, 2.8}) EXPECT_GT(loud(t), 5000) << t;  // 1.7 s and on: the second pass
+}
+
 }  // namespace
 }  // namespace showpack_test
+#endif

@@ -62,7 +62,11 @@ const char kBuildHelp[] =
     "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
     "                         it is replaced only when the new one is complete\n"
     "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
-    "                         it must be exactly 520,192 bytes\n";
+    "                         it must be exactly 520,192 bytes\n"
+    "Pictures are made ready as the description says (upright, maxSize, keepMetadata).\n"
+    "\n"
+    "  showpack build PHOTOS... -o NAME.scr [OPTIONS]  makes a photo show at once; the options\n"
+    "                         are those of 'showpack new --help'\n";
 
 const char kDumpHelp[] =
     "usage: showpack dump NAME.scr -o DIR\n"

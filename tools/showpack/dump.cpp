@@ -1,4 +1,5 @@
 #include "tools/showpack/dump.h"
+#include "tools/showpack/prepare/picture_prepare.h"
 
 #include <string.h>
 
@@ -258,6 +259,16 @@ Json Dumper::Run() {
   MatchLoops();
   Json top;
   top["version"] = strtod(FormatVersion(show_.version).c_str(), nullptr);
+  // Files are written as the show stores them; a build would turn or strip some by default.
+  for (int i = 0; i < items_.GetSize(); ++i) {
+    const ShowItem* item = items_.ItemAt(i);
+    if (item->typeId != kPictureItem) continue;
+    const PictureItem& p = *static_cast<const PictureItem*>(item);
+    if (!p.IsText() && !p.imageData.empty() && DefaultPreparationChanges(p.imageData.data(), p.imageData.size())) {
+      top["pictures"] = Json{{"upright", false}, {"keepMetadata", true}};
+      break;
+    }
+  }
   top["items"] = Range(0, items_.GetSize());
   return top;
 }

@@ -1,6 +1,7 @@
 // Metadata out of JPEG and PNG files, the image data untouched.
 #include <string.h>
 
+#include "tools/showpack/prepare/exif_reader.h"
 #include "tools/showpack/prepare/picture_prepare.h"
 
 namespace {
@@ -59,4 +60,10 @@ std::vector<uint8_t> StripPngMetadata(const uint8_t* data, size_t size) {
   }
   if (at < size) out.insert(out.end(), data + at, data + size);  // anything after IEND, as it was
   return out;
+}
+
+bool DefaultPreparationChanges(const uint8_t* data, size_t size) {
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8)
+    return ReadExif(data, size).orientation != 1 || StripJpegMetadata(data, size).size() != size;
+  return StripPngMetadata(data, size).size() != size;
 }

@@ -25,6 +25,8 @@ struct PrepareResult {
 };
 
 PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const PrepareSettings& settings);
+// Whether the default settings (upright, metadata out, any size) would change the file; cheap.
+bool DefaultPreparationChanges(const uint8_t* data, size_t size);
 
 // JPEG quality of a scaled picture, and of a turned one whose geometry does not allow a lossless turn.
 const int kScaledJpegQuality = 92;

@@ -1,5 +1,6 @@
 #include "tools/showpack/render/frame_output.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <png.h>
 #include <signal.h>
@@ -27,6 +28,15 @@ class PngFolder : public FrameOutput {
  public:
   explicit PngFolder(const std::string& dir) : dir_(dir) {
     if (!MakeDirectories(dir)) Fail(kExitIo, dir + ": the folder cannot be made");
+    // frames of an earlier, longer render would look like part of this one
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == 15 && name.compare(0, 6, "frame_") == 0 && name.compare(11, 4, ".png") == 0)
+          remove((dir_ + "/" + name).c_str());
+      }
+      closedir(d);
+    }
   }
   void Frame(const PixelBuffer& b, double) override {
     char name[32];

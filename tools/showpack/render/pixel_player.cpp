@@ -359,10 +359,11 @@ void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext&) {
     if (m->mediaType >= 0 && m->mediaType <= 4) what += std::string(", ") + kTypes[m->mediaType];
     what += ")";
   }
-  media.push_back(MediaStart{scene_.StopRequested() ? -1 : canvas_.TickCount() / 1000.0, what});
+  const PlaybackProperty& pb = item.media.playback;
+  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, what, m, true, pb.forever != 0 || (pb.repeat != 0 && !pb.waitUntilDone)});
 }
 
 void PixelPlayer::StopMedia(StopMediaItem& item, SceneContext&) {
   MediaItem* m = static_cast<MediaItem*>(item.media.source);
-  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, "stop " + std::string(m ? (const char*)m->name.text : "?")});
+  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, "stop " + std::string(m ? (const char*)m->name.text : "?"), m, false});
 }

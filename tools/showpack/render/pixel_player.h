@@ -16,6 +16,9 @@ class PlacementProperty;
 struct MediaStart {
   double seconds;
   std::string what;  // "play NAME (file, type)" or "stop NAME"
+  const class MediaItem* media = nullptr;
+  bool play = true;      // false: a stop
+  bool looping = false;  // repeats until stopped
 };
 
 class PixelPlayer : public NativeItemPlayer {

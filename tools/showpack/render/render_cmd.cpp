@@ -18,6 +18,7 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/prepare/prepare_step.h"
+#include "tools/showpack/render/audio_mix.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
 
@@ -34,9 +35,13 @@ const char kRenderHelp[] =
     "  --fps N           frames a second (default 30; 1 to 120)\n"
     "  --from S, --to S  the span in seconds; without --to, loops that repeat for ever play once\n"
     "                    and the render ends with the show\n"
-    "Text pictures are drawn as blocks where their letters go, desktop and wallpaper snapshots as a\n"
-    "grey-blue stand-in; sound and video are not drawn: when each starts is listed. A description\n"
-    "is checked as build checks it, with the same messages.\n";
+    "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
+    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV and MP3 items are mixed into an\n"
+    "MP4's sound from when they start until they are stopped; MIDI and video are not played, and a\n"
+    "play that waits until done does not hold the show. When each medium starts is listed.\n"
+    "A description is checked and its pictures made ready as build does, with the same messages.\n";
+
+const double kLongestUncutRender = 3600;
 
 struct RenderArgs {
   std::string input, output;
@@ -135,7 +140,7 @@ class Progress : public FrameSink {
   void Frame(const PixelBuffer& screen, double seconds) override {
     output_.Frame(screen, seconds);
     if (!tty_ || output_.frames % 5 != 1) return;
-    if (to_ > 0) {
+    if (to_ > 0 && to_ < kLongestUncutRender) {
       const double f = (seconds - from_) / (to_ - from_);
       const int n = (int)(f * 30);
       fprintf(err_, "\r[%.*s%*s] %3d%%  %.1f s", n, "##############################", 30 - n, "", (int)(f * 100), seconds);
@@ -164,7 +169,9 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     ItemRegistry registry;
     const std::vector<BYTE> payload = LoadPayload(a.input, out);
 
-    RenderClock clock(a.fps, a.from, a.to);
+    // Without --to the render ends with the show, or at the latest after an hour of it.
+    const double to = a.to >= 0 ? a.to : kLongestUncutRender;
+    RenderClock clock(a.fps, a.from, to);
     RenderCanvas canvas(clock);
     if (!canvas.screen.Resize(a.width, a.height)) Fail(kExitUsage, "--size is too large");
     RenderScene scene(clock, canvas);
@@ -198,7 +205,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
         }
 
     std::unique_ptr<FrameOutput> output = OpenFrameOutput(a.output, a.width, a.height, a.fps);
-    Progress progress(*output, a.from, a.to, err);
+    Progress progress(*output, a.from, a.to >= 0 ? a.to : -1, err);
     clock.Attach(&progress, &canvas.screen);
     scene.SetFill(RGB(0, 0, 0));  // the show thread's first step
     PlayItems(items, nullptr, &scene);
@@ -206,10 +213,20 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     clock.Finish();
     progress.Done();
     output->Close();
+    if (a.to < 0 && clock.Over())
+      fprintf(err, "showpack: the show went on for %g s; the render stops there (give --to for another end)\n",
+              kLongestUncutRender);
     fprintf(out, "showpack: wrote %s: %lld frames of %dx%d at %g fps, %.2f s of show\n", a.output.c_str(),
             output->frames, a.width, a.height, a.fps, clock.NowSeconds());
+    bool mixed = false;
+    std::string why = "only an MP4 gets sound";
+    const size_t n = a.output.size();
+    if (!player.media.empty() && n > 4 && (a.output.compare(n - 4, 4, ".mp4") == 0 || a.output.compare(n - 4, 4, ".MP4") == 0))
+      mixed = MixAudio(a.output, player.media, a.from, a.from + output->frames / a.fps, &why);
+    if (!player.media.empty())
+      fprintf(out, "  sound: %s\n", mixed ? "the WAV and MP3 items are mixed into the video (MIDI and video are not)" : why.c_str());
     for (const MediaStart& m : player.media)
-      fprintf(out, "  at %8.3f s: %s (not in the render)\n", m.seconds, m.what.c_str());
+      fprintf(out, "  at %8.3f s: %s\n", m.seconds, m.what.c_str());
     return kExitOk;
   } catch (const ShowpackError& e) {
     fprintf(err, "showpack: %s\n", e.message.c_str());
