@@ -458,7 +458,11 @@ struct StudioServer::Impl {
     }
     res.set_header("X-Frame-Sizes", sizes.dump());
     res.set_header("X-Frame-Rate", std::to_string(fps));
-    res.set_header("X-Render-Report", Json(Trimmed(out.Text())).dump(-1, ' ', true));
+    // The frames' temporary folder means nothing to the page.
+    std::string report = Trimmed(out.Text());
+    const size_t at = report.find(std::string(folder) + ": ");
+    if (at != std::string::npos) report = report.substr(at + strlen(folder) + 2);
+    res.set_header("X-Render-Report", Json(report).dump(-1, ' ', true));
     res.set_content(frames, "application/octet-stream");
   }
 #endif
