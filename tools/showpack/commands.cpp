@@ -15,6 +15,8 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/photo_show.h"
+#include "tools/showpack/prepare/prepare_step.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 }
 
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
+  if (IsPhotoBuild(argc, argv)) return RunBuildPhotos(argc, argv, out, err);
   try {
     Args a = ParseArgs(argc, argv, true);
     if (a.help) return fputs(CommandUsage("build"), out), kExitOk;
@@ -119,6 +122,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     ReadDescription(path, show);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
+    PreparePictures(show, out);
     AttachEmbeddedFiles(show);
 
     AtomicOutput output(target);

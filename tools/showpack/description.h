@@ -12,6 +12,7 @@
 #include "show/block_source.h"
 #include "show/item.h"
 #include "show/show_version.h"
+#include "tools/showpack/prepare/prepare_fields.h"
 
 // A file that an item embeds. Until AttachEmbeddedFiles, the item's block holds only the head.
 struct EmbeddedSource {
@@ -27,6 +28,8 @@ struct ShowDescription {
   ItemList items;
   std::map<const ShowItem*, EmbeddedSource> sources;
   std::vector<std::string> locations;  // per item, where it stands in the description
+  PrepareFields pictureDefaults;  // the top-level "pictures"
+  std::map<const ShowItem*, PrepareFields> prepare;  // image pictures that give their own
 };
 
 // Throws ShowpackError (kExitInvalidShow) listing every problem. An ItemRegistry must exist.
