@@ -39,3 +39,22 @@ shown=$(grep -o '[0-9.]* s of show' render.txt | cut -d' ' -f1)
 awk -v s=$shown -v t0=$t0 -v t1=$t1 'BEGIN {
   w = t1 - t0
   printf "render to H.264 1280x720 at 30 fps: %.1f s of show in %.1f s: %.2f x real time (reference 1.0)\n", s, w, s / w }'
+
+# The simulated time of effects at speed 100 (no pauses: drawing only) against the same effects
+# measured under Wine in Xvfb by the transitions GDI benchmark, at 1024x768.
+gdi=$root/build/win32/tests/bench/transitions_gdi_bench.exe
+if [ -f "$gdi" ] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-run.sh" "$gdi" 3 > gdi.txt 2>/dev/null || true
+  convert -size 1024x768 gradient:red-blue full.png
+  for id in 7 11 12 37 39 51; do
+    measured=$(awk -v id=$id '$1 == "effect" && $2 == id {print $(NF-1)}' gdi.txt)
+    [ -n "$measured" ] || continue
+    printf '{"items": [{"kind": "picture", "name": "P", "file": "full.png"}, {"kind": "show", "picture": "P", "effect": %d}]}\n' $id > e.json
+    "$showpack" render e.json -o e/ --size 1024x768 --fps 1 > e.txt
+    simulated=$(grep -o '[0-9.]* s of show' e.txt | cut -d' ' -f1)
+    awk -v id=$id -v s=$simulated -v m=$measured 'BEGIN {
+      printf "effect %2d at speed 100: render %.1f ms vs Wine %.1f ms: ratio %.2f\n", id, s * 1000, m, s * 1000 / m }'
+  done
+else
+  echo "effect timing: needs the win32 build and xvfb-run; skipped"
+fi

@@ -414,14 +414,18 @@ void DescriptionReader::ReadTop(const Json& top) {
                      "; a description has \"version\", \"items\" and \"pictures\"");
   }
   if (top.contains("pictures")) {
-    static const ItemContext kShowLevel = {0, "", "pictures", ""};
+    static const ItemContext kShowLevel = {0, "show", "pictures", ""};
     const Json& p = top["pictures"];
     if (!p.is_object()) {
       errors.push_back("field \"pictures\": the preparation defaults are an object such as {\"maxSize\": \"3840x2160\"}");
     } else {
-      FieldReader r(p, kShowLevel, errors, "pictures.");
+      std::vector<std::string> found;
+      FieldReader r(p, kShowLevel, found, "pictures.");
       ReadPrepareFields(r, show_.pictureDefaults);
       r.RejectUnknown({std::begin(kPrepareFieldNames), std::end(kPrepareFieldNames)});
+      // these belong to no item: the field's name says where they are
+      const std::string itemPart = kShowLevel.Describe() + ": ";
+      for (std::string& e : found) errors.push_back(e.compare(0, itemPart.size(), itemPart) == 0 ? e.substr(itemPart.size()) : e);
     }
   }
   if (top.contains("version")) {

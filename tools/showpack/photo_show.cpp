@@ -1,6 +1,7 @@
 #include "tools/showpack/photo_show.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -180,7 +181,7 @@ PhotoShowOptions ParsePhotoOptions(int argc, char** argv, bool forBuild) {
   return o;
 }
 
-PhotoScan ScanPhotos(const PhotoShowOptions& options) {
+PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   PhotoScan scan;
   std::vector<std::string> files;
   for (const std::string& input : options.inputs) {
@@ -199,12 +200,16 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options) {
       scan.skipped.push_back(input + ": not found");
     }
   }
+  const bool terminal = progress && isatty(fileno(progress));
+  size_t checked = 0;
   for (const std::string& file : files) {
+    if (terminal) fprintf(progress, "\rchecking pictures: %zu of %zu", ++checked, files.size()), fflush(progress);
     FoundPhoto photo;
     const std::string why = CheckPhoto(file, photo);
     if (why.empty()) scan.photos.push_back(photo);
     else scan.skipped.push_back(file + ": " + why);
   }
+  if (terminal) fprintf(progress, "\r%50s\r", "");
   if (options.order == "date")
     std::stable_sort(scan.photos.begin(), scan.photos.end(),
                      [](const FoundPhoto& a, const FoundPhoto& b) { return a.sortDate < b.sortDate; });
@@ -273,7 +278,7 @@ PhotoScan ScanOrFail(const PhotoShowOptions& o, FILE* err) {
     const int32_t type = MediaTypeOfHead(head);
     if (type != 0 && type != 2 && type != 4) Fail(kExitInvalidShow, o.music + ": not a WAV, MP3 or MIDI file");
   }
-  PhotoScan scan = ScanPhotos(o);
+  PhotoScan scan = ScanPhotos(o, err);
   for (const std::string& s : scan.skipped) fprintf(err, "showpack: skipped %s\n", s.c_str());
   if (scan.photos.empty()) Fail(kExitInvalidShow, "no picture found in what was named");
   return scan;

@@ -32,8 +32,9 @@ struct PhotoScan {
 
 // Throws ShowpackError (kExitUsage) for a wrong command line. build takes --runtime as well.
 PhotoShowOptions ParsePhotoOptions(int argc, char** argv, bool forBuild);
-// Finds the pictures; a named input that does not exist is skipped with its reason.
-PhotoScan ScanPhotos(const PhotoShowOptions& options);
+// Finds the pictures; a named input that does not exist is skipped with its reason. progress, when
+// a terminal, shows how many files have been checked.
+PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress = nullptr);
 // The description, with file paths relative to the folder jsonDir ("" = current folder).
 std::string PhotoDescription(const PhotoShowOptions& options, const PhotoScan& scan, const std::string& jsonDir);
 

@@ -1,6 +1,7 @@
 #include "tools/showpack/prepare/prepare_step.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include "show/picture_item.h"
 #include "tools/showpack/description.h"
@@ -21,7 +22,14 @@ std::string Thousands(long long n) {
 void PreparePictures(ShowDescription& show, FILE* out) {
   int turned = 0, lossless = 0, scaled = 0, stripped = 0, pictures = 0;
   long long saved = 0;
+#ifdef _WIN32
+  const bool terminal = false;
+#else
+  const bool terminal = isatty(fileno(out)) != 0;
+#endif
+  size_t done = 0;
   for (auto& entry : show.sources) {
+    if (terminal) fprintf(out, "\rmaking pictures ready: %zu of %zu files", ++done, show.sources.size()), fflush(out);
     ShowItem* item = const_cast<ShowItem*>(entry.first);
     if (item->typeId != kPictureItem) continue;
     PictureItem& pic = *static_cast<PictureItem*>(item);
@@ -47,6 +55,7 @@ void PreparePictures(ShowDescription& show, FILE* out) {
     SetEmbeddedBytes(entry.second, std::move(r.bytes));
     turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
   }
+  if (terminal) fprintf(out, "\r%60s\r", "");
   if (turned + scaled + stripped == 0) return;
   std::string line = "showpack: pictures made ready:";
   if (turned) line += " " + std::to_string(turned) + " turned upright (" + std::to_string(lossless) + " losslessly),";

@@ -158,7 +158,7 @@ bool PixelPlayer::ShowPicture(PictureItem& pic, const RECT* given, PixelBuffer& 
 
   if (transparentText && E == 0) {
     CopyTransparent(target, given ? R.left : place.currentX, given ? R.top : place.currentY, texts_[&pic], key);
-    canvas_.Drew((long long)D.cx * D.cy);
+    canvas_.Drew(D.cx, D.cy);
     pic.shown = 1;
     return true;
   }
@@ -200,7 +200,7 @@ bool PixelPlayer::ShowPicture(PictureItem& pic, const RECT* given, PixelBuffer& 
           for (int r = 0; r <= S.cy / H; ++r) CopyPixels(work, c * W, r * H, pixels, 0, 0, W, H);
       CopyPixels(target, 0, 0, work, 0, 0, S.cx, S.cy);
     }
-    canvas_.Drew((long long)(W > 0 ? W : 0) * (H > 0 ? H : 0));
+    canvas_.Drew(E == 0 ? W : S.cx, E == 0 ? H : S.cy);
   } else if (RectHasArea(R)) {
     canvas_.picture = pixels;
     canvas_.background = brush;
@@ -240,8 +240,9 @@ void PixelPlayer::Show(ShowPictureItem& item, SceneContext&) {
 }
 
 void PixelPlayer::Erase(PictureItem& pic) {
-  FillRect(canvas_.screen, EraseArea(pic, ScreenOf(canvas_.screen)), scene_.GetFillColour());
-  canvas_.Drew(0);
+  const RECT area = EraseArea(pic, ScreenOf(canvas_.screen));
+  FillRect(canvas_.screen, area, scene_.GetFillColour());
+  canvas_.Drew(RectWidth(area), RectHeight(area));
   pic.shown = 0;
 }
 
@@ -253,7 +254,7 @@ void PixelPlayer::Hide(HidePictureItem& item, SceneContext&) {
   if (saved == saved_.end()) return;
   const PixelBuffer& b = saved->second.pixels;
   CopyPixels(canvas_.screen, pic->savedPlacement.currentX, pic->savedPlacement.currentY, b, 0, 0, b.width, b.height);
-  canvas_.Drew((long long)b.width * b.height);
+  canvas_.Drew(b.width, b.height);
   saved_.erase(saved);
 }
 
@@ -285,7 +286,7 @@ void PixelPlayer::MoveStep(PictureItem& pic, const PlacementProperty& placement,
     CopyPixels(memory, c.left, c.top, canvas_.screen, plan.origin.x + c.left, plan.origin.y + c.top, RectWidth(c),
                RectHeight(c));
   CopyPixels(canvas_.screen, plan.origin.x, plan.origin.y, memory, 0, 0, w, h);
-  canvas_.Drew((long long)w * h);
+  canvas_.Drew(w, h);
   TakePlacement(pic, placement);
 }
 
@@ -347,7 +348,7 @@ void PixelPlayer::Line(LineItem& item, SceneContext&) {
     if (e2 >= dy) err += dy, x += sx;
     if (e2 <= dx) err += dx, y += sy;
   }
-  canvas_.Drew(drawn * width);
+  canvas_.Drew((int)(drawn * width), 1);
 }
 
 void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext&) {

@@ -21,9 +21,12 @@ double CalibratedWaitMicroseconds(DWORD count, double scale, double loopsPerSeco
 // Iterations per second of the runtime's calibrated wait on a typical machine; it only matters for
 // counts above the scale (an effect speed below 100), where the wait wraps to a very long one.
 const double kTypicalLoopsPerSecond = 5.0e6;
-// What drawing costs on a typical screen: per transfer and per pixel moved.
-const double kTransferMicroseconds = 4.0;
-const double kPixelMicroseconds = 0.002;
+// What a transfer to the screen costs: a fixed part, a part per pixel and a part per row. Fitted to
+// the runtime's transfers under Wine 8 on Xvfb (the transitions GDI benchmark at 1024 x 768: a
+// row-by-row wipe 1.5 ms, a column-by-column one 16 ms, a column transfer 15 us).
+const double kTransferMicroseconds = 1.5;
+const double kPixelMicroseconds = 0.0004;
+const double kRowMicroseconds = 0.018;
 
 class RenderClock {
  public:

@@ -217,7 +217,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     if (a.to < 0 && clock.Over())
       fprintf(err, "showpack: the show went on for %g s; the render stops there (give --to for another end)\n",
               kLongestUncutRender);
-    fprintf(out, "showpack: wrote %s: %lld frames of %dx%d at %g fps, %.2f s of show\n", a.output.c_str(),
+    fprintf(out, "showpack: wrote %s: %lld frames of %dx%d at %g fps, %.3f s of show\n", a.output.c_str(),
             output->frames, a.width, a.height, a.fps, clock.NowSeconds());
     bool mixed = false;
     std::string why = "only an MP4 gets sound";

@@ -1,31 +1,31 @@
 #include "tools/showpack/render/render_scene.h"
 
-static long long PixelCount(int w, int h) { return w > 0 && h > 0 ? (long long)w * h : 0; }
-
-void RenderCanvas::Drew(long long pixels) {
-  pendingUs_ += kTransferMicroseconds + pixels * kPixelMicroseconds;
+void RenderCanvas::Drew(int w, int h) {
+  if (w < 0) w = 0;
+  if (h < 0) h = 0;
+  pendingUs_ += kTransferMicroseconds + (double)w * h * kPixelMicroseconds + h * kRowMicroseconds;
   clock_.Drew();
 }
 
 void RenderCanvas::Draw(int x, int y, int w, int h, int sx, int sy) {
   SoftwareCanvas::Draw(x, y, w, h, sx, sy);
-  Drew(PixelCount(w, h));
+  Drew(w, h);
 }
 void RenderCanvas::DrawFromSnapshot(int x, int y, int w, int h, int sx, int sy) {
   SoftwareCanvas::DrawFromSnapshot(x, y, w, h, sx, sy);
-  Drew(PixelCount(w, h));
+  Drew(w, h);
 }
 void RenderCanvas::FillBlack(int x, int y, int w, int h) {
   SoftwareCanvas::FillBlack(x, y, w, h);
-  Drew(PixelCount(w, h));
+  Drew(w, h);
 }
 void RenderCanvas::PutScreen(const BYTE* rgb, int w, int h) {
   SoftwareCanvas::PutScreen(rgb, w, h);
-  Drew(PixelCount(w, h));
+  Drew(w, h);
 }
 void RenderCanvas::PutFade() {
   SoftwareCanvas::PutFade();
-  Drew(PixelCount(picture.width, picture.height));
+  Drew(picture.width, picture.height);
 }
 
 void RenderCanvas::ChargeDrawing() {
@@ -58,5 +58,5 @@ void RenderScene::SleepMs(DWORD milliseconds) {
 void RenderScene::SetFill(COLORREF colour) {
   fill_ = colour;
   canvas_.screen.Fill(colour);
-  canvas_.Drew(PixelCount(canvas_.screen.width, canvas_.screen.height));
+  canvas_.Drew(canvas_.screen.width, canvas_.screen.height);
 }

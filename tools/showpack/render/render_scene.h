@@ -22,8 +22,8 @@ class RenderCanvas : public SoftwareCanvas {
   void Sleep(DWORD ms) override;
   // The drawing cost gathered since the last wait, as time.
   void ChargeDrawing();
-  // A transfer of w x h pixels drawn outside the effects (display steps, fills, lines).
-  void Drew(long long pixels);
+  // A transfer of w x h pixels (the effects' own, and the display steps', fills' and lines').
+  void Drew(int w, int h);
 
  private:
   RenderClock& clock_;
