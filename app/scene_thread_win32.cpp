@@ -56,8 +56,7 @@ void CSceneThread::Delete() {
 void CSceneThread::Stop() {
   StopShowMedia(media);
   m_bAutoDelete = FALSE;
-  InterlockedExchange(&stopping, 1);
-  SetEvent(stopEvent);
+  RequestStop();
   if (!m_hThread) return;  // never started: nothing will set finishedEvent
   ResumeThread();          // a thread still suspended plays nothing and ends
   const DWORD start = GetTickCount();
@@ -68,6 +67,11 @@ void CSceneThread::Stop() {
   char text[16];
   wsprintfA(text, "%lu ms", (unsigned long)(GetTickCount() - start));
   TestLogAppend("stop: show thread still running after ", text);
+}
+
+void CSceneThread::RequestStop() {
+  InterlockedExchange(&stopping, 1);
+  SetEvent(stopEvent);
 }
 
 bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs) {

@@ -27,6 +27,8 @@ class CSceneThread : public CWinThread, public SceneContext {
   // SendMessage can finish.
   void Stop();
   static const DWORD kStopWaitMs = 3000;
+  // The stop flag, then the stop event: what Stop starts with. A stop is asked for only this way.
+  void RequestStop();
 
   // SceneContext
   // A flag read, cheap enough for the drawing to test before every transfer.

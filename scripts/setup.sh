@@ -13,6 +13,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
       libgif-dev sox lame ffmpeg)
+pkgs+=(libx11-dev)  # the display sampler of the screen benchmarks
 
 missing=()
 reinstall=()

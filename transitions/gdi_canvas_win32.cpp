@@ -1,6 +1,21 @@
 #include "transitions/gdi_canvas_win32.h"
 #include <string.h>
 
+#include "framework/testlog_win32.h"
+
+// For the screen benchmarks: what a pixel effect put on the screen, as "fade: N frames, L levels
+// in T ms" or "morph: N frames in T ms" (levels: changes of the section's first pixel).
+static void LogEffectFrames(const char* prefix, DWORD frames, DWORD levels, DWORD startTick, bool withLevels) {
+  if (!TestLogEnabled()) return;
+  char text[80];
+  const unsigned long ms = (unsigned long)(GetTickCount() - startTick);
+  if (withLevels)
+    wsprintfA(text, "%lu frames, %lu levels in %lu ms", (unsigned long)frames, (unsigned long)levels, ms);
+  else
+    wsprintfA(text, "%lu frames in %lu ms", (unsigned long)frames, ms);
+  TestLogAppend(prefix, text);
+}
+
 // A top-down 32-bit section selected into its own memory DC: the morph's pixels, stepped in place
 // and put on the screen with one BitBlt (a 32-bit section is what Wine copies fastest).
 bool DibBlock::Make(HDC ref, int w, int h) {
@@ -116,6 +131,8 @@ bool GdiCanvas::BeginMorph(int w, int h, MorphBits& bits) {
   BitBlt(morphCurrent.dc, 0, 0, w, h, screen, originX, originY, SRCCOPY);
   BitBlt(morphTarget.dc, 0, 0, w, h, work, 0, 0, SRCCOPY);
   GdiFlush();
+  putFrames = 0;
+  putStart = GetTickCount();
   bits.size = (DWORD)w * h * 4;
   // What a transfer leaves in the unused byte is not defined; equal bytes there end the morph on time.
   for (DWORD i = 3; i < bits.size; i += 4) morphCurrent.bits[i] = morphTarget.bits[i] = 0;
@@ -128,9 +145,11 @@ void GdiCanvas::PutMorph() {
   if (!morphCurrent.dc || StopRequested()) return;
   GdiFlush();
   BitBlt(screen, originX, originY, morphCurrent.width, morphCurrent.height, morphCurrent.dc, 0, 0, SRCCOPY);
+  ++putFrames;
 }
 
 void GdiCanvas::EndMorph() {
+  if (morphCurrent.dc) LogEffectFrames("morph: ", putFrames, 0, putStart, false);
   morphCurrent.Free();
   morphTarget.Free();
 }
@@ -172,6 +191,9 @@ bool GdiCanvas::BeginFade(FadeBits& bits) {
     return false;
   }
   fadeRows = GetDIBits(screen, pictureBitmap, 0, h, sourceBits, (BITMAPINFO*)&fadeInfo, DIB_RGB_COLORS);
+  putFrames = putLevels = 0;
+  lastFirstPixel = 0xFFFFFFFFu;
+  putStart = GetTickCount();
   bits.source = (const BYTE*)sourceBits;
   bits.output = (BYTE*)fadeOutputBits;
   bits.size = fadeInfo.biSizeImage;
@@ -187,9 +209,14 @@ void GdiCanvas::PutFade() {
   GdiFlush();
   BitBlt(screen, originX, originY, fadeInfo.biWidth, fadeRows, fadeDC, 0, fadeInfo.biHeight - fadeRows, SRCCOPY);
   PresentDrawing();
+  ++putFrames;
+  const DWORD first = *(const DWORD*)fadeOutputBits & 0xFFFFFFu;
+  putLevels += first != lastFirstPixel;
+  lastFirstPixel = first;
 }
 
 void GdiCanvas::EndFade() {
+  if (fadeDC) LogEffectFrames("fade: ", putFrames, putLevels, putStart, true);
   if (fadeDC) {
     SelectObject(fadeDC, fadeOld);
     DeleteDC(fadeDC);

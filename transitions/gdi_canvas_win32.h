@@ -68,6 +68,7 @@ private:
   HDC fadeDC = nullptr;  // holds fadeOutput
   HGDIOBJ fadeOld = nullptr;
   DibBlock morphCurrent, morphTarget;
+  DWORD putFrames = 0, putLevels = 0, putStart = 0, lastFirstPixel = 0;  // for the test log
   void* fadeOutputBits = nullptr;
   int fadeRows = 0;
 };
