@@ -31,8 +31,8 @@ EOF
 Seen() {  # SAMPLES
   awk '!($2 == 255 && $3 == 255 && $4 == 255) { c[$2 " " $3 " " $4] = 1 } END { print length(c) }' "$1"
 }
-SeenRate() {  # SAMPLES
-  awk '{ if (n == 0) first = $1; last = $1; ++n } END { if (n > 1 && last > first) printf "%.1f", (n - 1) / ((last - first) / 1e6); else print 0 }' "$1"
+SeenRate() {  # SAMPLES (its first line is the screen before the morph)
+  awk 'NR > 1 { if (n == 0) first = $1; last = $1; ++n } END { if (n > 1 && last > first) printf "%.1f", (n - 1) / ((last - first) / 1e6); else print 0 }' "$1"
 }
 
 RunCase() {  # NAME SECONDS

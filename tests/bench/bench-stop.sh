@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # bench-stop.sh: how long a stop takes at 1920x1080 under Wine, whatever is playing: one slow member
 # of every effect family over the whole screen, the fades, the colour morph, a move, a typewriter
-# text, a delay and a waited sound. The figures come from the saver's test log: "close" from the
+# text, a delay, and a waited sound, MP3, MIDI (no MIDI device here: it plays until stopped) and
+# video. The figures come from the saver's test log: "close" from the
 # input to the saver window's destruction, "exit" to the end of the shut-down steps (min / median /
 # max over the runs); the goal is exit <= 100 ms. Wine is told that there is no window manager
 # (Managed = N), which Xvfb has not, so that its wait for one adds nothing. Reference in the same
 # run: a show that only waits (a delay), stopped the same way.
-#   BENCH_RUNS  runs of each case (default 3)
+#   BENCH_RUNS   runs of each case (default 3)
+#   BENCH_CASES  the cases to run, by name (default all)
 set -uo pipefail
 . "$(dirname "$0")/screen_bench.sh"
 InsideDisplay "$0" 1920 1080 "$@"
@@ -16,6 +18,11 @@ runs=${BENCH_RUNS:-3}
 convert -size 1920x1080 gradient:orange-navy -type TrueColor "BMP3:$work/stop-picture.bmp"
 convert -size 64x64 xc:orange -type TrueColor "BMP3:$work/stop-small.bmp"
 sox -n -r 22050 -c 1 -b 16 "$work/stop-tone.wav" synth 30 sine 440 2>/dev/null
+lame --quiet "$work/stop-tone.wav" "$work/stop-tone.mp3"
+# one note of 30 s (96 ticks a quarter at 120 a minute: 5760 ticks)
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x0d\x00\x90\x3c\x40\xad\x00\x80\x3c\x40\x00\xff\x2f\x00' \
+  >"$work/stop-note.mid"
+ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=10 -t 30 -c:v msvideo1 "$work/stop-video.avi"
 
 Show() {  # NAME ITEM-JSON
   MakeShow "$1" <<EOF
@@ -25,6 +32,9 @@ Show() {  # NAME ITEM-JSON
   {"kind": "text", "name": "Words", "text": "one two three four five six seven eight nine ten",
    "font": {"face": "Arial", "height": -40}, "textColour": "#ffffff"},
   {"kind": "media", "name": "Tone", "file": "stop-tone.wav"},
+  {"kind": "media", "name": "Song", "file": "stop-tone.mp3"},
+  {"kind": "media", "name": "Note", "file": "stop-note.mid"},
+  {"kind": "media", "name": "Film", "file": "stop-video.avi"},
   {"kind": "fill", "colour": "#000000"},
   $2,
   {"kind": "delay", "duration": 60000}
@@ -36,7 +46,9 @@ Effect() {  # NAME EFFECT SPEED
 }
 
 cases=(delay FadeFromBlack FadeToBlack ColourMorph RandomSmallBlocks InterlaceColumns CheckerColumnWipe
-       SlideFromTop PushDown SpiralClockwise DiagonalBandFalling RollRight move typewriter waited-sound)
+       SlideFromTop PushDown SpiralClockwise DiagonalBandFalling RollRight move typewriter
+       waited-sound waited-mp3 waited-midi waited-video)
+[ -n "${BENCH_CASES:-}" ] && read -r -a cases <<<"$BENCH_CASES"
 Show delay '{"kind": "note", "text": "only the delay"}'
 Effect FadeFromBlack 4 2600
 Effect FadeToBlack 65 2600
@@ -52,6 +64,9 @@ Effect RollRight 82 1100
 Show move '{"kind": "move", "picture": "Small", "startX": 0, "startY": 500, "endX": 1800, "endY": 500, "moveSpeed": 99000}'
 Show typewriter '{"kind": "show", "picture": "Words", "startX": 100, "startY": 500, "lineByLine": true, "lineDelay": 0}'
 Show waited-sound '{"kind": "play", "media": "Tone", "waitUntilDone": true}'
+Show waited-mp3 '{"kind": "play", "media": "Song", "waitUntilDone": true}'
+Show waited-midi '{"kind": "play", "media": "Note", "waitUntilDone": true}'
+Show waited-video '{"kind": "play", "media": "Film", "waitUntilDone": true, "videoX": 100, "videoY": 100}'
 
 SetManaged N
 trap RestoreManaged EXIT

@@ -61,11 +61,12 @@ EndSaver() {  # SECONDS
   wait "$SAVER_PID" 2>/dev/null || true
 }
 
-# The saver reads two different pointer positions as a move (the first is its reference).
+# The saver reads two different pointer positions as a move (the first is its reference); both
+# lie outside the video window of bench-stop.sh.
 MoveMouse() {
-  xdotool mousemove 300 300
+  xdotool mousemove 1200 900
   sleep 0.05
-  xdotool mousemove 340 320
+  xdotool mousemove 1240 920
 }
 
 # The value after PREFIX in the test log's first line that has it ("" when none).
