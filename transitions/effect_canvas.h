@@ -59,8 +59,8 @@ public:
 
   // One pause between frames; the larger the speed, the shorter. Returns at once during a stop.
   virtual void FrameWait(int speed, double scale = kFrameScale) = 0;
-  // Once true, the screen canvas draws nothing more (the window is going away) and its waits
-  // return at once, so that a stopped effect runs out in no time.
+  // Once true, the screen canvas draws nothing more (the window is going away): its drawing calls
+  // and waits end the effect (see gdi_canvas_win32.h).
   virtual bool StopRequested() = 0;
   // The system tick count in milliseconds, and a sleep, for the clock-paced fades.
   virtual DWORD TickCount() = 0;

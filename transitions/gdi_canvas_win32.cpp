@@ -79,13 +79,13 @@ void GdiCanvas::Compose(int w, int h, int sx, int sy) {
 }
 
 void GdiCanvas::Draw(int x, int y, int w, int h, int sx, int sy) {
-  if (StopRequested()) return;
+  EndIfStopped();
   BitBlt(screen, originX + x, originY + y, w, h, work, sx, sy, SRCCOPY);
 }
 
 void GdiCanvas::TakeSnapshot(int w, int h) {
   ReleaseSnapshot();
-  if (StopRequested()) return;  // and the transfers from it draw nothing
+  EndIfStopped();
   snapDC = CreateCompatibleDC(screen);
   snapBitmap = CreateCompatibleBitmap(screen, w, h);
   snapOld = SelectObject(snapDC, snapBitmap);
@@ -93,7 +93,8 @@ void GdiCanvas::TakeSnapshot(int w, int h) {
 }
 
 void GdiCanvas::DrawFromSnapshot(int x, int y, int w, int h, int sx, int sy) {
-  if (!snapDC || StopRequested()) return;
+  EndIfStopped();
+  if (!snapDC) return;
   BitBlt(screen, originX + x, originY + y, w, h, snapDC, sx, sy, SRCCOPY);
 }
 
@@ -107,7 +108,7 @@ void GdiCanvas::ReleaseSnapshot() {
 }
 
 void GdiCanvas::FillBlack(int x, int y, int w, int h) {
-  if (StopRequested()) return;
+  EndIfStopped();
   RECT r = {originX + x, originY + y, originX + x + w, originY + y + h};
   HBRUSH black = CreateSolidBrush(0);
   FillRect(screen, &r, black);
@@ -115,16 +116,19 @@ void GdiCanvas::FillBlack(int x, int y, int w, int h) {
 }
 
 void GdiCanvas::FrameWait(int speed, double scale) {
-  if (!StopRequested()) clock.CalibratedWait((DWORD)speed, scale);
+  EndIfStopped();
+  clock.CalibratedWait((DWORD)speed, scale);
 }
 
 void GdiCanvas::Sleep(DWORD ms) {
-  if (!StopRequested()) SleepPresenting(ms);
+  EndIfStopped();
+  SleepPresenting(ms);
 }
 
 bool GdiCanvas::BeginMorph(int w, int h, MorphBits& bits) {
   EndMorph();
-  if (StopRequested() || !morphCurrent.Make(screen, w, h) || !morphTarget.Make(screen, w, h)) {
+  EndIfStopped();
+  if (!morphCurrent.Make(screen, w, h) || !morphTarget.Make(screen, w, h)) {
     EndMorph();
     return false;
   }
@@ -142,7 +146,8 @@ bool GdiCanvas::BeginMorph(int w, int h, MorphBits& bits) {
 }
 
 void GdiCanvas::PutMorph() {
-  if (!morphCurrent.dc || StopRequested()) return;
+  EndIfStopped();
+  if (!morphCurrent.dc) return;
   GdiFlush();
   BitBlt(screen, originX, originY, morphCurrent.width, morphCurrent.height, morphCurrent.dc, 0, 0, SRCCOPY);
   ++putFrames;
@@ -160,7 +165,8 @@ static const DWORD kMaxFadeBytes = 1u << 28;
 
 bool GdiCanvas::BeginFade(FadeBits& bits) {
   EndFade();
-  if (!pictureBitmap || StopRequested()) return false;
+  EndIfStopped();
+  if (!pictureBitmap) return false;
   memset(&fadeInfo, 0, sizeof fadeInfo);
   fadeInfo.biSize = sizeof(BITMAPINFOHEADER);
   fadeInfo.biBitCount = 0;  // asks for the bitmap's format only
@@ -205,7 +211,8 @@ bool GdiCanvas::BeginFade(FadeBits& bits) {
 
 // One BitBlt of the output section, then the wait through which Wine shows it.
 void GdiCanvas::PutFade() {
-  if (!fadeDC || StopRequested()) return;
+  EndIfStopped();
+  if (!fadeDC) return;
   GdiFlush();
   BitBlt(screen, originX, originY, fadeInfo.biWidth, fadeRows, fadeDC, 0, fadeInfo.biHeight - fadeRows, SRCCOPY);
   PresentDrawing();

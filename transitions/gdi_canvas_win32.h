@@ -26,6 +26,11 @@ struct DibBlock {
 // Fill (0, 0, w, h) of work with brush (if any), then copy w x h of picture from (sx, sy) with rop.
 void ComposeOnWork(HDC work, HDC picture, HBRUSH brush, DWORD rop, int w, int h, int sx, int sy);
 
+// Thrown by the GdiCanvas once a stop is seen, from its drawing calls and waits; the engine catches
+// it, so that what remains of a stopped effect (millions of transfers for some at full screen)
+// costs nothing. Every resource an effect holds is released by a destructor on the way.
+struct EffectStopped {};
+
 class GdiCanvas : public EffectCanvas {
 public:
   GdiCanvas(HDC screen, HDC work, HDC picture, EffectClock& clock)
@@ -56,6 +61,9 @@ public:
   HBITMAP pictureBitmap = nullptr; // the fades' source; none makes BeginFade fail
 
 private:
+  void EndIfStopped() {
+    if (StopRequested()) throw EffectStopped();
+  }
 
   HDC screen, work, picture;
   EffectClock& clock;
