@@ -1,6 +1,7 @@
 // The EffectCanvas of the real screen: block transfers with GDI from the engine's memory DCs onto
-// the screen DC, frame waits through the scene thread's calibrated wait. Releases its snapshot and
-// fade sections on every path (destructor).
+// the screen DC, frame waits through the scene thread's calibrated wait; the pixel effects through
+// 32-bit sections made once per effect, each frame put with one BitBlt and presented. Releases its
+// snapshot, fade and morph sections on every path (destructor).
 #pragma once
 #include <windows.h>
 

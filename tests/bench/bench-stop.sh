@@ -69,7 +69,6 @@ Show waited-midi '{"kind": "play", "media": "Note", "waitUntilDone": true}'
 Show waited-video '{"kind": "play", "media": "Film", "waitUntilDone": true, "videoX": 100, "videoY": 100}'
 
 SetManaged N
-trap RestoreManaged EXIT
 
 Stats() {  # values...
   printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print "- - -"; exit }

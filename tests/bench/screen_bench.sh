@@ -9,11 +9,16 @@ mkdir -p "$work"
 export SHOWSAVER_WINEPREFIX=${SHOWSAVER_WINEPREFIX:-$HOME/.cache/showsaver/wineprefix}
 export SHOWSAVER_WINESERVER=1
 
-# Re-runs the calling script inside a W x H Xvfb display unless it is there already.
+# Re-runs the calling script inside a W x H Xvfb display unless it is there already. Inside, the
+# Wine settings changed here are restored and the prefix's wineserver ended on exit: a server left
+# running would keep the desktop of a display that is gone for the next program of the prefix.
 InsideDisplay() {  # SCRIPT WIDTH HEIGHT ARGS...
   local script=$1 w=$2 h=$3
   shift 3
-  if [ "${SS_BENCH_INSIDE:-}" = "${w}x${h}" ]; then return 0; fi
+  if [ "${SS_BENCH_INSIDE:-}" = "${w}x${h}" ]; then
+    trap EndWine EXIT
+    return 0
+  fi
   SS_BENCH_INSIDE="${w}x${h}" exec xvfb-run -a -s "-screen 0 ${w}x${h}x24" bash "$script" "$@"
 }
 
@@ -32,13 +37,17 @@ MakeShow() {  # NAME
   "$dist/showpack" build "$work/$1.json" -o "$work/$1.scr" >/dev/null || { echo "showpack could not build $1"; exit 1; }
 }
 
-# Wine's X11 driver without waiting for a window manager that Xvfb does not have; restored by
-# RestoreManaged.
+# Wine's X11 driver without waiting for a window manager that Xvfb does not have; the value is
+# removed again on exit.
 SetManaged() {  # Y or N
   "$root/scripts/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
+  managedSet=1
 }
-RestoreManaged() {
-  "$root/scripts/wine-run.sh" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+EndWine() {
+  if [ -n "${managedSet:-}" ]; then
+    "$root/scripts/wine-run.sh" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+  fi
+  WINEPREFIX=$SHOWSAVER_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
 
 # Starts NAME.scr /s in a process group of its own with its test log at NAME.log; sets SAVER_PID.

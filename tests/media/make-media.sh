@@ -10,9 +10,9 @@ set -euo pipefail
 out=${1:?usage: make-media.sh OUT_DIR}
 mkdir -p "$out"
 cd "$out"
-sox -q -n -r 22050 -c 1 -b 16 tone440.wav synth 0.25 sine 440 vol 0.7
-sox -q -n -r 44100 -c 2 -b 16 tone44k.wav synth 1 sine 440 vol 0.7
-sox -q -n -r 48000 -c 1 -b 16 tone48m.wav synth 1 sine 660 vol 0.7
+sox -q -D -n -r 22050 -c 1 -b 16 tone440.wav synth 0.25 sine 440 vol 0.7
+sox -q -D -n -r 44100 -c 2 -b 16 tone44k.wav synth 1 sine 440 vol 0.7
+sox -q -D -n -r 48000 -c 1 -b 16 tone48m.wav synth 1 sine 660 vol 0.7
 lame --quiet -b 128 tone44k.wav plain44k.mp3
 lame --quiet -b 64 -m m tone48m.wav tone48m.mp3
 # a tag that holds no frame sync: "TAG0" and zeros
