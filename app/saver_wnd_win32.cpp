@@ -6,6 +6,7 @@
 #include "app/scene_thread_win32.h"
 #include "app/screensaver_app_win32.h"
 #include "app/settings_dlg_win32.h"
+#include "app/stop_timing_win32.h"
 #include "framework/gdi_win32.h"
 #include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
@@ -41,6 +42,7 @@ void SaverWnd::ClearLink() {
 
 bool SaverWnd::ExitIfAllowed(UINT entryId) {
   if (ReadSetting(IDS_STANDARD, 1) == 1 || ReadSetting(entryId, 0) == 1) {
+    NoteStopInput();
     PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
     return true;
   }
@@ -105,8 +107,10 @@ void SaverWnd::OnKeyDown(WPARAM key) {
               (linkKey == 3 && (key == VK_RETURN || key == VK_F12 || key == VK_SPACE));
   if (take) App()->pendingLink = linkText;
   LeaveCriticalSection(&linkLock);
-  if (!ExitIfAllowed(IDS_KEY_DOWN) && key == VK_ESCAPE && ReadSetting(IDS_ESCAPE, 0) == 1)
+  if (!ExitIfAllowed(IDS_KEY_DOWN) && key == VK_ESCAPE && ReadSetting(IDS_ESCAPE, 0) == 1) {
+    NoteStopInput();
     PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+  }
 }
 
 // Windows' own password option for screen savers: 0 when the key or the value is missing. Windows
@@ -166,6 +170,7 @@ void SaverWnd::OnDestroy() {
   if (CSceneThread* thread = App()->sceneThread) thread->Stop();
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
   PostQuitMessage(0);
+  LogStopClose();
 }
 
 BOOL SaverWnd::OnEraseBkgnd(HDC dc) {

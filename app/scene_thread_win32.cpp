@@ -5,6 +5,7 @@
 #include "app/calibrate.h"
 #include "app/saver_wnd_win32.h"
 #include "framework/dc_win32.h"
+#include "framework/testlog_win32.h"
 #include "show/registry.h"
 #include "show/sequencer.h"
 
@@ -55,20 +56,43 @@ void CSceneThread::Delete() {
 void CSceneThread::Stop() {
   StopShowMedia(media);
   m_bAutoDelete = FALSE;
-  SetEvent(stopEvent);
+  RequestStop();
   if (!m_hThread) return;  // never started: nothing will set finishedEvent
   ResumeThread();          // a thread still suspended plays nothing and ends
-  WaitHandlingSentMessages(finishedEvent);
-  WaitHandlingSentMessages(m_hThread);
+  const DWORD start = GetTickCount();
+  if (WaitHandlingSentMessages(finishedEvent, kStopWaitMs)) {
+    const DWORD spent = GetTickCount() - start;
+    if (WaitHandlingSentMessages(m_hThread, spent < kStopWaitMs ? kStopWaitMs - spent : 0)) return;
+  }
+  char text[16];
+  wsprintfA(text, "%lu ms", (unsigned long)(GetTickCount() - start));
+  TestLogAppend("stop: show thread still running after ", text);
 }
 
-void WaitHandlingSentMessages(HANDLE handle) {
+void CSceneThread::RequestStop() {
+  InterlockedExchange(&stopping, 1);
+  SetEvent(stopEvent);
+}
+
+bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // delivers the sent messages, keeps the queue
-    DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
+    DWORD left = INFINITE;
+    if (timeoutMs != INFINITE) {
+      const DWORD spent = GetTickCount() - start;
+      left = spent < timeoutMs ? timeoutMs - spent : 0;
+    }
+    DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return true;
+    if (r == WAIT_TIMEOUT) return false;
   }
+}
+
+void CSceneThread::SleepMs(DWORD milliseconds) {
+  // A user32 wait, so that what was drawn before it is shown (see present_win32.h).
+  MsgWaitForMultipleObjects(1, &stopEvent, FALSE, milliseconds, 0);
 }
 
 void CSceneThread::CalibratedWait(DWORD count, const double& scale) {

@@ -21,13 +21,20 @@ class CSceneThread : public CWinThread, public SceneContext {
 
   BOOL InitInstance() override;  // the count or the show; always FALSE
   void Delete() override;        // sets finishedEvent
-  // On the main thread: ends the show and returns once the thread has ended. Sent messages to this
-  // thread's windows are handled while it waits, so a show thread inside SendMessage can finish.
+  // On the main thread: ends the show and returns once the thread has ended, or after
+  // kStopWaitMs (said in the test log), so that a thread that hangs cannot keep the process alive.
+  // Sent messages to this thread's windows are handled while it waits, so a show thread inside
+  // SendMessage can finish.
   void Stop();
+  static const DWORD kStopWaitMs = 3000;
+  // The stop flag, then the stop event: what Stop starts with. A stop is asked for only this way.
+  void RequestStop();
 
   // SceneContext
-  BOOL StopRequested() override { return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0; }
-  void SleepMs(DWORD milliseconds) override { SleepPresenting(milliseconds); }
+  // A flag read, cheap enough for the drawing to test before every transfer.
+  BOOL StopRequested() override { return stopping != 0; }
+  // Ends early when the stop comes.
+  void SleepMs(DWORD milliseconds) override;
   void CalibratedWait(DWORD count, const double& scale) override;
   void SetFill(COLORREF colour) override;
   COLORREF GetFillColour() override;
@@ -44,6 +51,7 @@ class CSceneThread : public CWinThread, public SceneContext {
 
   HANDLE stopEvent;
   HANDLE finishedEvent;
+  volatile LONG stopping = 0;  // set with stopEvent
   DWORD* loopsPerSecond;
   int calibrating;
   MediaPlayers media;  // made and destroyed on the main thread, with this object
@@ -52,5 +60,6 @@ class CSceneThread : public CWinThread, public SceneContext {
   void EndShow();
 };
 
-// Waits for the handle while handling messages sent to this thread's windows (not posted ones).
-void WaitHandlingSentMessages(HANDLE handle);
+// Waits for the handle while handling messages sent to this thread's windows (not posted ones);
+// false when timeoutMs ran out first.
+bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs = INFINITE);

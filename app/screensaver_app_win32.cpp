@@ -8,6 +8,7 @@
 #include "app/preview_wnd_win32.h"
 #include "app/snapshots_win32.h"
 #include "app/startup_helpers_win32.h"
+#include "app/stop_timing_win32.h"
 #include "framework/archive.h"
 #include "framework/exceptions.h"
 #include "framework/file_win32.h"
@@ -28,6 +29,7 @@ ScreenSaverApp::~ScreenSaverApp() {
   if (!desktopSnapshotPath.IsEmpty()) DeleteFileA(desktopSnapshotPath);
   if (!wallpaperSnapshotPath.IsEmpty()) DeleteFileA(wallpaperSnapshotPath);
   if (!pendingLink.IsEmpty()) OpenPendingLink(pendingLink);
+  LogStopExit();
 }
 
 BOOL ScreenSaverApp::InitInstance() {

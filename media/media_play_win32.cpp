@@ -67,6 +67,7 @@ static void StartVideo(MediaPlayers& players, MediaItem& media, bool wait, POINT
     VideoWaitWnd* wnd = new VideoWaitWnd;
     wnd->mute = players.Muted();
     wnd->deviceOut = &players.videoWaitDevice;  // for a stop from the main thread
+    wnd->stopEvent = players.stopEvent;
     players.videoWaitWnd = wnd;
     wnd->PlayAndWait(-1, position.x, position.y, players.saverWnd, name);
     players.videoWaitDevice = 0;

@@ -132,9 +132,29 @@ bool VideoWaitWnd::PlayAndWait(int repeat, int x, int y, HWND parent, const char
   MCI_DGV_PLAY_PARMS p;
   ZeroMemory(&p, sizeof p);
   p.dwCallback = (DWORD_PTR)m_hWnd;
-  mciSendCommandA(deviceId, MCI_PLAY, MCI_NOTIFY | MCI_WAIT | (repeat != -1 ? MCI_DGV_PLAY_REPEAT : 0),
-                  (DWORD_PTR)&p);
+  ended = false;
+  if (mciSendCommandA(deviceId, MCI_PLAY, MCI_NOTIFY | (repeat != -1 ? MCI_DGV_PLAY_REPEAT : 0), (DWORD_PTR)&p) != 0)
+    return true;  // nothing plays, nothing will notify
+  while (!ended) {
+    const DWORD n = stopEvent ? 1 : 0;
+    const DWORD r = MsgWaitForMultipleObjects(n, &stopEvent, FALSE, INFINITE, QS_ALLINPUT);
+    if (r == WAIT_FAILED || (n && r == WAIT_OBJECT_0)) break;
+    MSG msg;
+    while (!ended && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
   return true;
+}
+
+LRESULT VideoWaitWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Success, abort or supersession: whichever way the play ended, the wait is over.
+  if (message == MM_MCINOTIFY && (MCIDEVICEID)lParam == deviceId) {
+    ended = true;
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void VideoWaitWnd::Stop() { SendSimple(deviceId, MCI_STOP, m_hWnd, MCI_WAIT); }

@@ -42,16 +42,22 @@ class VideoPlayerWnd : public CWnd {
 class VideoWaitWnd : public CWnd {
  public:
   ~VideoWaitWnd() override;  // destroys the window, then deletes the file
-  // Plays file once (repeat -1) or repeating at (x, y) of parent and returns when MCI's play has.
+  // Plays file once (repeat -1) or repeating at (x, y) of parent and returns when MCI's play has
+  // ended, or at once when stopEvent is set. It waits itself, handling this thread's messages,
+  // rather than in MCI's play: MCI under Wine takes a stop only from the thread that opened the
+  // device, and a thread inside a waited play answers no message sent to its windows.
   bool PlayAndWait(int repeat, int x, int y, HWND parent, const char* file);
   void Stop();
   void Close();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   MCIDEVICEID deviceId = 0;
   int videoWidth = 0, videoHeight = 0;
   BYTE mute = 0;
   CString fileName;
   volatile MCIDEVICEID* deviceOut = nullptr;  // receives the device id once it is open
+  HANDLE stopEvent = nullptr;                  // the show's stop event (may be none)
+  bool ended = false;                          // the play's notification came
 };
 
 // The video's own size from MCI_WHERE with the source flag; false when MCI has none.

@@ -15,6 +15,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       libgif-dev sox lame ffmpeg time
       libturbojpeg0-dev libimage-exiftool-perl
       libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium nodejs)
+pkgs+=(libx11-dev)  # the display sampler of the screen benchmarks
 
 missing=()
 reinstall=()

@@ -5,6 +5,14 @@
 #pragma once
 #include "framework/wintypes.h"
 
+// The colour morph's pixels: current holds the old screen and is what goes on the screen, target
+// the composed picture; both w x h, 4 bytes a pixel in one layout, whose unused bytes are equal.
+struct MorphBits {
+  BYTE* current = nullptr;
+  const BYTE* target = nullptr;
+  DWORD size = 0;  // bytes in each
+};
+
 // What the scene thread lends an effect: its calibrated wait and its stop event.
 class EffectClock {
 public:
@@ -17,12 +25,13 @@ protected:
   ~EffectClock() {}
 };
 
-// The picture bitmap as two 24-bit bottom-up device-independent sections of the same format:
-// the fades read source and write output, then put output on the screen.
+// The picture bitmap as two 32-bit bottom-up device-independent sections of the same format
+// (blue, green, red, unused): the fades read source and write output, then put output on the
+// screen. Made once per effect.
 struct FadeBits {
   const BYTE* source = nullptr;
   BYTE* output = nullptr;
-  DWORD size = 0;  // stride * height bytes in each section, row padding included
+  DWORD size = 0;  // width * 4 * height bytes in each section
   int width = 0;   // as reported for the picture bitmap
   int height = 0;
   int rows = 0;    // rows actually read into source
@@ -50,16 +59,18 @@ public:
 
   // One pause between frames; the larger the speed, the shorter. Returns at once during a stop.
   virtual void FrameWait(int speed, double scale = kFrameScale) = 0;
+  // Once true, the screen canvas draws nothing more (the window is going away): its drawing calls
+  // and waits end the effect (see gdi_canvas_win32.h).
   virtual bool StopRequested() = 0;
   // The system tick count in milliseconds, and a sleep, for the clock-paced fades.
   virtual DWORD TickCount() = 0;
   virtual void Sleep(DWORD ms) = 0;
 
-  // Packed RGB pixels, 3 bytes each, rows top to bottom without padding; rgb holds w * h * 3 bytes.
-  // Read w x h of the screen at the origin, or of the work picture at (0, 0); false if no buffer.
-  virtual bool ReadScreen(int w, int h, BYTE* rgb) = 0;
-  virtual bool ReadWork(int w, int h, BYTE* rgb) = 0;
-  virtual void PutScreen(const BYTE* rgb, int w, int h) = 0;  // to the screen at the origin
+  // Read w x h of the screen at the origin into current and of the work picture at (0, 0) into
+  // target; false (and nothing kept) when the pixels cannot be had.
+  virtual bool BeginMorph(int w, int h, MorphBits& bits) = 0;
+  virtual void PutMorph() = 0;  // current to the screen at the origin
+  virtual void EndMorph() = 0;
 
   // Make both fade sections from the picture bitmap; false (and nothing kept) on any failure.
   virtual bool BeginFade(FadeBits& bits) = 0;

@@ -15,22 +15,20 @@ void EffectRecorder::Sleep(DWORD ms) {
   ticks += ms;
 }
 
-bool EffectRecorder::ReadScreen(int w, int h, BYTE* rgb) {
-  Add(RecordedCall::ReadScreen, 0, 0, w, h);
-  memset(rgb, 0, (size_t)w * h * 3);
-  return true;
-}
-
-bool EffectRecorder::ReadWork(int w, int h, BYTE* rgb) {
-  Add(RecordedCall::ReadWork, 0, 0, w, h);
-  memset(rgb, 0, (size_t)w * h * 3);
+bool EffectRecorder::BeginMorph(int w, int h, MorphBits& bits) {
+  Add(RecordedCall::BeginMorph, 0, 0, w, h);
+  const size_t n = (size_t)w * h * 4;
+  morphBytes.assign(n * 2, 0);
+  bits.current = morphBytes.data();
+  bits.target = morphBytes.data() + n;
+  bits.size = (DWORD)n;
   return true;
 }
 
 bool EffectRecorder::BeginFade(FadeBits& bits) {
   Add(RecordedCall::BeginFade, 0, 0, fadeWidth, fadeHeight);
   if (fadeWidth <= 0 || fadeHeight <= 0) return false;
-  const DWORD stride = (DWORD)((fadeWidth * 24 + 31) / 8) & ~3u;
+  const DWORD stride = (DWORD)fadeWidth * 4;
   fadeBytes.assign((size_t)stride * fadeHeight * 2, 0);
   bits.size = stride * fadeHeight;
   bits.source = fadeBytes.data();

@@ -7,7 +7,7 @@
 struct RecordedCall {
   enum Kind : char {
     Compose = 'C', Draw = 'D', Snapshot = 'S', FromSnapshot = 'F', Release = 'R', Black = 'B',
-    Wait = 'W', StopTest = 'T', Sleep = 'Z', ReadScreen = 'r', ReadWork = 'k', PutScreen = 'p',
+    Wait = 'W', StopTest = 'T', Sleep = 'Z', BeginMorph = 'm', PutMorph = 'p', EndMorph = 'n',
     BeginFade = 'f', PutFade = 'u', EndFade = 'e'
   };
   Kind kind;
@@ -33,9 +33,9 @@ public:
   bool StopRequested() override;
   DWORD TickCount() override { return ticks; }
   void Sleep(DWORD ms) override;
-  bool ReadScreen(int w, int h, BYTE* rgb) override;
-  bool ReadWork(int w, int h, BYTE* rgb) override;
-  void PutScreen(const BYTE*, int w, int h) override { Add(RecordedCall::PutScreen, 0, 0, w, h); }
+  bool BeginMorph(int w, int h, MorphBits& bits) override;  // both all zero
+  void PutMorph() override { Add(RecordedCall::PutMorph); }
+  void EndMorph() override { Add(RecordedCall::EndMorph); }
   bool BeginFade(FadeBits& bits) override;
   void PutFade() override { Add(RecordedCall::PutFade); }
   void EndFade() override { Add(RecordedCall::EndFade); }
@@ -52,5 +52,5 @@ private:
            int sy = 0, double scale = 0) {
     calls.push_back(RecordedCall{kind, x, y, w, h, sx, sy, scale});
   }
-  std::vector<BYTE> fadeBytes;
+  std::vector<BYTE> fadeBytes, morphBytes;
 };

@@ -75,50 +75,68 @@ void SoftwareCanvas::FillBlack(int x, int y, int w, int h) {
 
 void SoftwareCanvas::FrameWait(int, double) { ++waits; }
 
+namespace {
+
+// Blue, green, red, 0: the pixel layout of a 32-bit device-independent section.
+void PutQuad(BYTE* q, const BYTE* rgb) {
+  q[0] = rgb[2];
+  q[1] = rgb[1];
+  q[2] = rgb[0];
+  q[3] = 0;
+}
+void TakeQuad(BYTE* rgb, const BYTE* q) {
+  rgb[0] = q[2];
+  rgb[1] = q[1];
+  rgb[2] = q[0];
+}
+
+void ToQuads(const PixelBuffer& area, std::vector<BYTE>& quads) {
+  quads.resize((size_t)area.width * area.height * 4);
+  for (size_t i = 0, n = (size_t)area.width * area.height; i < n; ++i) PutQuad(&quads[4 * i], &area.rgb[3 * i]);
+}
+
+}  // namespace
+
 // Pixels outside the source read as black.
-void SoftwareCanvas::Area(bool fromWork, int w, int h, BYTE* rgb) {
-  PixelBuffer area;
-  if (!area.Resize(w, h)) return;
-  if (fromWork)
-    CopyPixels(area, 0, 0, work, 0, 0, w, h);
-  else
-    CopyPixels(area, 0, 0, screen, originX, originY, w, h);
-  memcpy(rgb, area.rgb.data(), area.rgb.size());
-}
-
-bool SoftwareCanvas::ReadScreen(int w, int h, BYTE* rgb) {
-  Area(false, w, h, rgb);
+bool SoftwareCanvas::BeginMorph(int w, int h, MorphBits& bits) {
+  PixelBuffer now, goal;
+  if (w <= 0 || h <= 0 || !now.Resize(w, h) || !goal.Resize(w, h)) return false;
+  CopyPixels(now, 0, 0, screen, originX, originY, w, h);
+  CopyPixels(goal, 0, 0, work, 0, 0, w, h);
+  ToQuads(now, morphCurrent);
+  ToQuads(goal, morphTarget);
+  morphWidth = w;
+  morphHeight = h;
+  bits.current = morphCurrent.data();
+  bits.target = morphTarget.data();
+  bits.size = (DWORD)morphCurrent.size();
   return true;
 }
 
-bool SoftwareCanvas::ReadWork(int w, int h, BYTE* rgb) {
-  Area(true, w, h, rgb);
-  return true;
-}
-
-void SoftwareCanvas::PutScreen(const BYTE* rgb, int w, int h) {
+void SoftwareCanvas::PutMorph() {
   PixelBuffer area;
-  if (!area.Resize(w, h)) return;
-  memcpy(area.rgb.data(), rgb, area.rgb.size());
-  CopyPixels(screen, originX, originY, area, 0, 0, w, h);
+  if (morphCurrent.empty() || !area.Resize(morphWidth, morphHeight)) return;
+  for (size_t i = 0, n = (size_t)morphWidth * morphHeight; i < n; ++i) TakeQuad(&area.rgb[3 * i], &morphCurrent[4 * i]);
+  CopyPixels(screen, originX, originY, area, 0, 0, morphWidth, morphHeight);
 }
 
-// The sections hold the picture as a device-independent bitmap would: bottom-up rows of
-// blue-green-red, each row padded to 4 bytes.
+void SoftwareCanvas::EndMorph() {
+  morphCurrent.clear();
+  morphTarget.clear();
+  morphWidth = morphHeight = 0;
+}
+
+// The sections hold the picture as a 32-bit device-independent bitmap would: bottom-up rows of
+// blue-green-red-unused.
 bool SoftwareCanvas::BeginFade(FadeBits& bits) {
   const int w = picture.width, h = picture.height;
   if (w <= 0 || h <= 0) return false;
-  const size_t stride = (size_t)((w * 24 + 31) / 8) & ~(size_t)3;
+  const size_t stride = (size_t)w * 4;
   fadeSource.assign(stride * h, 0);
   fadeOutput.assign(stride * h, 0);
   for (int y = 0; y < h; ++y) {
     BYTE* row = &fadeSource[stride * (h - 1 - y)];
-    for (int x = 0; x < w; ++x) {
-      const BYTE* p = picture.At(x, y);
-      row[3 * x] = p[2];
-      row[3 * x + 1] = p[1];
-      row[3 * x + 2] = p[0];
-    }
+    for (int x = 0; x < w; ++x) PutQuad(row + 4 * x, picture.At(x, y));
   }
   fade.source = fadeSource.data();
   fade.output = fadeOutput.data();
@@ -133,15 +151,10 @@ void SoftwareCanvas::PutFade() {
   if (!fade.output) return;
   PixelBuffer area;
   area.Resize(fade.width, fade.rows);
-  const size_t stride = fade.size / fade.height;
+  const size_t stride = (size_t)fade.width * 4;
   for (int y = 0; y < fade.rows; ++y) {
     const BYTE* row = fade.output + stride * (fade.height - 1 - y);
-    for (int x = 0; x < fade.width; ++x) {
-      BYTE* p = area.At(x, y);
-      p[0] = row[3 * x + 2];
-      p[1] = row[3 * x + 1];
-      p[2] = row[3 * x];
-    }
+    for (int x = 0; x < fade.width; ++x) TakeQuad(area.At(x, y), row + 4 * x);
   }
   CopyPixels(screen, originX, originY, area, 0, 0, fade.width, fade.rows);
 }

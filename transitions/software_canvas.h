@@ -39,9 +39,9 @@ public:
   bool StopRequested() override { return stopRequested; }
   DWORD TickCount() override { return ticks; }
   void Sleep(DWORD ms) override { ticks += ms; }
-  bool ReadScreen(int w, int h, BYTE* rgb) override;
-  bool ReadWork(int w, int h, BYTE* rgb) override;
-  void PutScreen(const BYTE* rgb, int w, int h) override;
+  bool BeginMorph(int w, int h, MorphBits& bits) override;
+  void PutMorph() override;
+  void EndMorph() override;
   bool BeginFade(FadeBits& bits) override;
   void PutFade() override;
   void EndFade() override;
@@ -57,8 +57,9 @@ public:
   long long outsidePixels = 0;  // requested from outside the work picture or the snapshot
 
 private:
-  void Area(bool fromWork, int w, int h, BYTE* rgb);
   PixelBuffer snapshot;
   std::vector<BYTE> fadeSource, fadeOutput;
+  std::vector<BYTE> morphCurrent, morphTarget;
+  int morphWidth = 0, morphHeight = 0;
   FadeBits fade;
 };

@@ -18,7 +18,11 @@ void TransitionEngine::Run(HDC screen, EffectClock& thread, POINT& position, int
   canvas.brush = brush;
   canvas.rop = rop;
   canvas.pictureBitmap = pictureBitmap;
-  Run(canvas, position, speed, sourceX, sourceY);
+  try {
+    Run(canvas, position, speed, sourceX, sourceY);
+  } catch (const EffectStopped&) {
+    // the show is ending and its window going away: the rest of the effect is not drawn
+  }
 }
 
 void TransitionEngine::Compose(int sourceX, int sourceY) {

@@ -5,13 +5,14 @@
 #   tone48m.mp3     1 s, 660 Hz, 48 kHz mono
 #   tune.mid        four notes, 0.5 s in all
 #   red320.avi      320 x 240, pure red, 0.6 s, Microsoft Video 1
+#   red320-20s.avi  the same for 20 s
 set -euo pipefail
 out=${1:?usage: make-media.sh OUT_DIR}
 mkdir -p "$out"
 cd "$out"
-sox -q -n -r 22050 -c 1 -b 16 tone440.wav synth 0.25 sine 440 vol 0.7
-sox -q -n -r 44100 -c 2 -b 16 tone44k.wav synth 1 sine 440 vol 0.7
-sox -q -n -r 48000 -c 1 -b 16 tone48m.wav synth 1 sine 660 vol 0.7
+sox -q -D -n -r 22050 -c 1 -b 16 tone440.wav synth 0.25 sine 440 vol 0.7
+sox -q -D -n -r 44100 -c 2 -b 16 tone44k.wav synth 1 sine 440 vol 0.7
+sox -q -D -n -r 48000 -c 1 -b 16 tone48m.wav synth 1 sine 660 vol 0.7
 lame --quiet -b 128 tone44k.wav plain44k.mp3
 lame --quiet -b 64 -m m tone48m.wav tone48m.mp3
 # a tag that holds no frame sync: "TAG0" and zeros
@@ -26,3 +27,4 @@ rm -f tone44k.wav tone48m.wav plain44k.mp3
   printf '\0\xff\x2f\0'
 } > tune.mid
 ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=320x240:r=10:d=0.6 -c:v msvideo1 red320.avi
+ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=320x240:r=10:d=20 -c:v msvideo1 red320-20s.avi

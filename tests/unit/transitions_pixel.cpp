@@ -42,8 +42,9 @@ TEST(Fades, PacedByTheClock) {
     FadeRecorder r;
     RunEffect(r, k.id, 5, 4, k.speed);
     // Drawing takes no time here: every level is drawn once, 256 frames in 255 * t ms.
-    Calls want = {Call(RecordedCall::BeginFade, 0, 0, 3, 2), Call(RecordedCall::PutFade), Sleep(0)};
-    for (int f = 1; f < 256; ++f) want.insert(want.end(), {Call(RecordedCall::PutFade), Sleep((int)k.t)});
+    Calls want = {Call(RecordedCall::BeginFade, 0, 0, 3, 2)};
+    for (int f = 0; f < 256; ++f)
+      want.insert(want.end(), {Call(RecordedCall::PutFade), Call(RecordedCall::StopTest), Sleep(f ? (int)k.t : 0)});
     want.push_back(Call(RecordedCall::EndFade));
     want.push_back(k.id == FadeFromBlack ? D(0, 0, 5, 4) : Call(RecordedCall::Black, 0, 0, 5, 4));
     EXPECT_EQ(r.calls, want) << k.id << " at " << k.speed;
@@ -103,15 +104,17 @@ TEST(Fades, WithoutSectionsNothingIsDrawn) {
   }
 }
 
-TEST(Fades, StopIsNeverTestedAndPacingStays) {
+TEST(Fades, AStopEndsTheFadeAfterTheFrameDrawn) {
+  // Stopped from the start: one frame is drawn (the screen canvas leaves it out), the sections go,
+  // and the end is asked for all the same (left out as well); no sleep paces what is not seen.
   for (int id : {FadeFromBlack, FadeToBlack}) {
-    FadeRecorder running, stopped;
-    stopped.stopRequested = true;
-    RunEffect(running, id, 5, 4, 700);
-    RunEffect(stopped, id, 5, 4, 700);
-    EXPECT_EQ(running.calls, stopped.calls) << id;
-    EXPECT_EQ(stopped.Count(RecordedCall::StopTest), 0) << id;
-    EXPECT_EQ(stopped.Count(RecordedCall::Sleep), 256) << id;
+    FadeRecorder r;
+    r.stopRequested = true;
+    RunEffect(r, id, 5, 4, 700);
+    EXPECT_EQ(r.calls, (Calls{Call(RecordedCall::BeginFade, 0, 0, 3, 2), Call(RecordedCall::PutFade),
+                              Call(RecordedCall::StopTest), Call(RecordedCall::EndFade),
+                              id == FadeFromBlack ? D(0, 0, 5, 4) : Call(RecordedCall::Black, 0, 0, 5, 4)}))
+        << id;
   }
 }
 
@@ -160,9 +163,9 @@ struct MorphScene {
 TEST(ColourMorph, IdenticalPicturesTakeOneFrame) {
   EffectRecorder r;  // both areas read as black
   RunEffect(r, ColourMorph, 4, 3, kSpeed);
-  EXPECT_EQ(r.calls, (Calls{Call(RecordedCall::ReadScreen, 0, 0, 4, 3), Call(RecordedCall::ReadWork, 0, 0, 4, 3),
-                            Call(RecordedCall::PutScreen, 0, 0, 4, 3), Call(RecordedCall::PutScreen, 0, 0, 4, 3),
-                            Call(RecordedCall::StopTest), Wt()}));
+  EXPECT_EQ(r.calls, (Calls{Call(RecordedCall::BeginMorph, 0, 0, 4, 3), Call(RecordedCall::PutMorph),
+                            Call(RecordedCall::PutMorph), Call(RecordedCall::StopTest), Wt(),
+                            Call(RecordedCall::EndMorph)}));
 }
 
 TEST(ColourMorph, FramesFollowTheLargestDifference) {
@@ -189,7 +192,7 @@ TEST(ColourMorph, FramesFollowTheLargestDifference) {
 
 TEST(ColourMorph, WithoutPixelBuffersShowsTheNewPicture) {
   struct NoBuffers : EffectRecorder {
-    bool ReadScreen(int, int, BYTE*) override { return false; }
+    bool BeginMorph(int, int, MorphBits&) override { return false; }
   } r;
   RunEffect(r, ColourMorph, 4, 3, kSpeed);
   EXPECT_EQ(r.calls, (Calls{D(0, 0, 4, 3)}));

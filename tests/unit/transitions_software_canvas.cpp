@@ -63,22 +63,27 @@ TEST(SoftwareCanvas, SnapshotHoldsTheOldScreen) {
   c.ReleaseSnapshot();
 }
 
-TEST(SoftwareCanvas, ReadAndPutPackedPixels) {
+TEST(SoftwareCanvas, MorphPixelsAreTopDownBgrQuads) {
   SoftwareCanvas c;
   Pattern(c.screen, 6, 5, 9);
   Pattern(c.work, 3, 2, 4);
   c.originX = 4, c.originY = 3;  // the 3 x 2 area reaches past the screen's right edge
-  std::vector<BYTE> a(3 * 2 * 3, 0xEE), w(3 * 2 * 3);
-  ASSERT_TRUE(c.ReadScreen(3, 2, a.data()));
-  EXPECT_EQ(a[0], c.screen.At(4, 3)[0]);
-  EXPECT_EQ(a[2 * 3 + 1], 0);  // pixel (6, 3) is off the screen: black
-  ASSERT_TRUE(c.ReadWork(3, 2, w.data()));
-  EXPECT_EQ(w, c.work.rgb);
-  c.PutScreen(w.data(), 3, 2);
+  MorphBits m;
+  ASSERT_TRUE(c.BeginMorph(3, 2, m));
+  ASSERT_EQ(m.size, 3u * 2 * 4);
+  EXPECT_EQ(m.current[0], c.screen.At(4, 3)[2]);  // blue first
+  EXPECT_EQ(m.current[4 + 2], c.screen.At(5, 3)[0]);
+  EXPECT_EQ(m.current[2 * 4 + 1], 0);  // pixel (6, 3) is off the screen: black
+  EXPECT_EQ(m.target[(3 + 1) * 4 + 2], c.work.At(1, 1)[0]);
+  for (DWORD i = 3; i < m.size; i += 4) EXPECT_EQ(m.current[i], m.target[i]);  // the unused bytes agree
+  memcpy(m.current, m.target, m.size);
+  c.PutMorph();
   EXPECT_EQ(c.screen.Pixel(5, 4), c.work.Pixel(1, 1));
+  EXPECT_EQ(c.screen.Pixel(4, 3), c.work.Pixel(0, 0));
+  c.EndMorph();
 }
 
-TEST(SoftwareCanvas, FadeSectionsAreBottomUpPaddedBgr) {
+TEST(SoftwareCanvas, FadeSectionsAreBottomUpBgrQuads) {
   SoftwareCanvas c;
   c.screen.Resize(6, 4);
   Pattern(c.picture, 3, 2, 5);
@@ -87,9 +92,9 @@ TEST(SoftwareCanvas, FadeSectionsAreBottomUpPaddedBgr) {
   EXPECT_EQ(f.width, 3);
   EXPECT_EQ(f.height, 2);
   EXPECT_EQ(f.rows, 2);
-  EXPECT_EQ(f.size, 24u);                         // stride 12 (9 bytes and 3 of padding) x 2
+  EXPECT_EQ(f.size, 24u);                         // 3 pixels of 4 bytes x 2 rows
   EXPECT_EQ(f.source[0], c.picture.At(0, 1)[2]);  // first stored row is the bottom one, blue first
-  EXPECT_EQ(f.source[12 + 3 + 2], c.picture.At(1, 0)[0]);
+  EXPECT_EQ(f.source[12 + 4 + 2], c.picture.At(1, 0)[0]);
   for (DWORD i = 0; i < f.size; ++i) f.output[i] = f.source[i];
   c.originX = 1, c.originY = 1;
   c.PutFade();
@@ -104,7 +109,7 @@ TEST(SoftwareCanvas, FadeSectionsAreBottomUpPaddedBgr) {
   EXPECT_FALSE(r.BeginFade(f));
   r.fadeWidth = 5, r.fadeHeight = 2;
   ASSERT_TRUE(r.BeginFade(f));
-  EXPECT_EQ(f.size, 32u);
+  EXPECT_EQ(f.size, 40u);
 }
 
 }  // namespace

@@ -561,4 +561,30 @@ TEST_F(MediaPlayTest, WaitedVideoPlaysToItsEndThenItsWindowAndFileGo) {
   EXPECT_EQ(FindWindowExA(stage.saver, nullptr, "SsVideo", nullptr), stage.players->videoPlayerWnd->m_hWnd);
 }
 
+TEST_F(MediaPlayTest, AStopEndsAWaitedVideoAtOnceAndItsWindowAndFileGo) {
+  // The show thread waits itself, so the stop reaches it; inside MCI's own waited play (which Wine
+  // lets only the opening thread stop) it would run the 20 s to their end.
+  RUN_IN_CHILD_THEN_CHECK() return;
+  MediaStage stage(0);
+  Media video("red320-20s.avi", kMediaVideo);
+  video.play.media.playback.waitUntilDone = 1;
+  CString file;
+  DWORD stoppedAt = 0;
+  stage.OnShowThread([&] { video.play.Play(nullptr, nullptr, stage.scene); },
+                     [&] {
+                       VideoWaitWnd* w = stage.players->videoWaitWnd;
+                       if (!stoppedAt && w && w->deviceId && IsRed(ScreenPixel(160, 120))) {
+                         file = w->fileName;
+                         stoppedAt = GetTickCount();
+                         SetEvent(stage.scene->stop);
+                       }
+                     });
+  ASSERT_NE(stoppedAt, 0u) << "the video never showed";
+  EXPECT_LT(GetTickCount() - stoppedAt, 5000u);
+  EXPECT_EQ(stage.players->videoWaitWnd, nullptr);
+  EXPECT_FALSE(file.IsEmpty());
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_EQ(FindWindowExA(stage.saver, nullptr, "SsVideo", nullptr), stage.players->videoPlayerWnd->m_hWnd);
+}
+
 }  // namespace

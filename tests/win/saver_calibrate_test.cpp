@@ -56,7 +56,7 @@ TEST(SceneThread, TheCountingRunCountsUntilStoppedAndStopIsSafeWhenNeverStarted)
 TEST(SceneThread, CalibratedWaitEndsAtOnceWhenStopped) {
   DWORD loops = 0xFFFFFFFFu;  // a wait of about a second per call at this count
   CSceneThread thread(nullptr, &loops, nullptr);
-  SetEvent(thread.stopEvent);
+  thread.RequestStop();
   double scale = 100000.0;
   thread.CalibratedWait(0, scale);  // one test, then back
   EXPECT_TRUE(thread.StopRequested());
