@@ -19,9 +19,9 @@ void RenderCanvas::FillBlack(int x, int y, int w, int h) {
   SoftwareCanvas::FillBlack(x, y, w, h);
   Drew(w, h);
 }
-void RenderCanvas::PutScreen(const BYTE* rgb, int w, int h) {
-  SoftwareCanvas::PutScreen(rgb, w, h);
-  Drew(w, h);
+void RenderCanvas::PutMorph() {
+  SoftwareCanvas::PutMorph();
+  Drew(work.width, work.height);  // the morph steps the composed picture's area
 }
 void RenderCanvas::PutFade() {
   SoftwareCanvas::PutFade();

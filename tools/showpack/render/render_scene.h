@@ -14,7 +14,7 @@ class RenderCanvas : public SoftwareCanvas {
   void Draw(int x, int y, int w, int h, int sx, int sy) override;
   void DrawFromSnapshot(int x, int y, int w, int h, int sx, int sy) override;
   void FillBlack(int x, int y, int w, int h) override;
-  void PutScreen(const BYTE* rgb, int w, int h) override;
+  void PutMorph() override;
   void PutFade() override;
   void FrameWait(int speed, double scale) override;
   bool StopRequested() override { return clock_.Over(); }

@@ -57,8 +57,8 @@ class FrameCanvas : public SoftwareCanvas {
     SoftwareCanvas::Sleep(ms);
     pending_ += (int)(ms / 10);
   }
-  void PutScreen(const BYTE* rgb, int w, int h) override {
-    SoftwareCanvas::PutScreen(rgb, w, h);
+  void PutMorph() override {
+    SoftwareCanvas::PutMorph();
     Frame();
   }
   void PutFade() override {
