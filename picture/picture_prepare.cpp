@@ -1,5 +1,6 @@
 // PictureItem's own preparation: a text is rendered once and keeps its pixels, an image's size is
-// probed from its bytes, a picture without data is reported.
+// probed from its bytes (on a worker thread when the loader runs it ahead), a picture without data
+// is reported.
 #include "framework/msgbox.h"
 #include "picture/picture_text.h"
 #include "picture/rgb_image.h"
@@ -26,9 +27,19 @@ BOOL PictureItem::PreparePicture() {
     AfxMessageBox("You have to choose the image.", MB_ICONSTOP);
     return FALSE;
   }
+  if (!probed) PrepareAhead();  // not run ahead: probe here
+  const ProbeOutcome outcome = ProbeOutcome(probed - 1);
+  probed = 0;  // a later preparation probes anew
+  if (outcome == kProbeRefused) AfxMessageBox(kUnsupportedImageMessage, MB_OK);
+  return outcome == kProbeDecoded;
+}
+
+void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
-  if (!image->ProbeSize(imageData.data(), imageData.size(), &size)) return FALSE;
-  decodedWidth = size.cx;
-  decodedHeight = size.cy;
-  return TRUE;
+  const ProbeOutcome outcome = ProbePicture(imageData.data(), imageData.size(), &size);
+  if (outcome == kProbeDecoded) {
+    decodedWidth = size.cx;
+    decodedHeight = size.cy;
+  }
+  probed = 1 + outcome;
 }

@@ -1,8 +1,10 @@
 #include "show/loader.h"
 
 #include <new>
+#include <vector>
 
 #include "framework/exceptions.h"
+#include "framework/work_pool.h"
 #include "show/registry.h"
 #include "show/show_version.h"
 
@@ -44,6 +46,25 @@ void ReadItems(CArchive& ar, ItemList& items) {
   }
 }
 
+static void PrepareAheadTask(void* context, int index) { static_cast<ShowItem**>(context)[index]->PrepareAhead(); }
+
+// The prepare pass. The items' ahead work (the picture decodes) runs on a pool, taken in list order;
+// every item's Prepare runs here, in list order, once its own ahead work is done. So the first
+// failing item in list order is the one that reports, and the pass ends there as a serial pass would.
+static BOOL PrepareItems(ItemList& items) {
+  std::vector<ShowItem*> ahead;
+  for (int i = 0; i < items.GetSize(); ++i)
+    if (items.ItemAt(i)->WantsPrepareAhead()) ahead.push_back(items.ItemAt(i));
+  WorkPool pool(PrepareAheadTask, ahead.data(), int(ahead.size()), WorkPool::ProcessorWorkers());
+  size_t waited = 0;
+  for (int i = 0; i < items.GetSize(); ++i) {
+    ShowItem* item = items.ItemAt(i);
+    if (waited < ahead.size() && ahead[waited] == item) pool.WaitFor(int(waited++));
+    if (!item->Prepare()) return FALSE;  // the pool cancels what has not started and waits for the rest
+  }
+  return TRUE;
+}
+
 BOOL LoadShow(CArchive& ar, ItemList& items) {
   SetShowVersion(0.0f);
   try {
@@ -62,7 +83,9 @@ BOOL LoadShow(CArchive& ar, ItemList& items) {
     return FALSE;
   }
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
-  for (int i = 0; i < items.GetSize(); ++i)
-    if (!items.ItemAt(i)->Prepare()) return FALSE;
-  return TRUE;
+  try {
+    return PrepareItems(items);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
 }

@@ -87,3 +87,5 @@ BOOL PictureItem::Prepare() {
   if (NothingUsesIt()) return TRUE;
   return PreparePicture();
 }
+
+bool PictureItem::WantsPrepareAhead() { return !NothingUsesIt() && !IsText() && !imageData.empty(); }
