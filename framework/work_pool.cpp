@@ -1,40 +1,92 @@
 #include "framework/work_pool.h"
 
-WorkPool::WorkPool(Task t, void* c, int n, int workers)
-    : task(t), context(c), count(n < 0 ? 0 : n), done(new std::atomic<bool>[count < 1 ? 1 : count]) {
-  for (int i = 0; i < count; ++i) done[i].store(false);
-  int wanted = workers < count ? workers : count;
-  if (wanted > 0) platform = StartWorkPoolThreads(wanted, Work, this, &threads);
+#include <stddef.h>
+
+#include <new>
+
+namespace {
+
+// Holds the pool's lock for a scope.
+struct Locked {
+  explicit Locked(WorkPoolPlatform* p) : platform(p) { LockWorkPool(p); }
+  ~Locked() { UnlockWorkPool(platform); }
+  WorkPoolPlatform* platform;
+};
+
+}  // namespace
+
+WorkPool::WorkPool(Task t, void* c, int n) : task(t), context(c), workers(n), platform(NewWorkPoolPlatform()) {
+  if (!platform) throw std::bad_alloc();
 }
 
 WorkPool::~WorkPool() {
   Cancel();
-  if (platform) JoinWorkPoolThreads(platform);
+  JoinWorkPoolThreads(platform);
+  DeleteWorkPoolPlatform(platform);
 }
 
-bool WorkPool::RunNext() {
-  if (cancelled.load()) return false;
-  int i = next.fetch_add(1);
-  if (i >= count) return false;
-  task(context, i);
-  done[i].store(true);
-  if (platform) WakeWorkPool(platform);
-  return true;
+int WorkPool::Add(void* argument) {
+  int index;
+  {
+    Locked hold(platform);
+    slots.push_back(Slot{argument, false});
+    index = int(slots.size()) - 1;
+  }
+  if (threads < workers && threads <= index && StartWorkPoolThread(platform, this)) ++threads;
+  PostWork(platform, 1);
+  return index;
 }
 
-void WorkPool::Work(void* self) {
-  WorkPool* pool = static_cast<WorkPool*>(self);
-  while (pool->RunNext()) {
+void WorkPool::Cancel() {
+  {
+    Locked hold(platform);
+    if (cancelled) return;
+    cancelled = true;
+  }
+  PostWork(platform, threads);  // every worker wakes, finds nothing and ends
+}
+
+int WorkPool::TakeLocked(void** argument) {
+  if (cancelled || next >= int(slots.size())) return -1;
+  *argument = slots[size_t(next)].argument;
+  return next++;
+}
+
+void WorkPool::RunTask(int index, void* argument) {
+  task(context, argument);
+  {
+    Locked hold(platform);
+    slots[size_t(index)].done = true;
+  }
+  WakeOwner(platform);
+}
+
+void WorkPool::Work() {
+  for (;;) {
+    WaitWork(platform);
+    int index;
+    void* argument = nullptr;
+    {
+      Locked hold(platform);
+      index = TakeLocked(&argument);
+    }
+    if (index < 0) return;
+    RunTask(index, argument);
   }
 }
 
 void WorkPool::WaitFor(int index) {
-  if (index < 0 || index >= count) return;
-  while (!done[index].load()) {
-    if (threads == 0) {
-      RunNext();  // in order, so index comes up
-    } else {
-      WaitWorkPool(platform);
+  for (;;) {
+    int mine = -1;
+    void* argument = nullptr;
+    {
+      Locked hold(platform);
+      if (index < 0 || index >= int(slots.size()) || slots[size_t(index)].done) return;
+      if (threads == 0) mine = TakeLocked(&argument);  // no worker: run them here, in order, up to index
     }
+    if (mine >= 0)
+      RunTask(mine, argument);
+    else
+      WaitOwner(platform);
   }
 }

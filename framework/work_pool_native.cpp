@@ -3,44 +3,62 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-struct WorkPoolThreads {
+struct WorkPoolPlatform {
   std::vector<std::thread> threads;
-  std::mutex lock;
+  std::mutex lock;           // the pool's lock
+  std::mutex signalLock;     // the two signals'
   std::condition_variable changed;
-  bool signalled = false;
+  int work = 0;              // posted wake-ups of workers
+  bool owner = false;        // a kept wake-up of the owner
 };
 
-WorkPoolThreads* StartWorkPoolThreads(int n, void (*body)(void*), void* arg, int* started) {
-  WorkPoolThreads* pool = new WorkPoolThreads;
-  for (int i = 0; i < n; ++i) {
-    try {
-      pool->threads.emplace_back(body, arg);
-    } catch (const std::system_error&) {
-      break;
-    }
+WorkPoolPlatform* NewWorkPoolPlatform() { return new WorkPoolPlatform; }
+
+void DeleteWorkPoolPlatform(WorkPoolPlatform* p) { delete p; }
+
+bool StartWorkPoolThread(WorkPoolPlatform* p, WorkPool* pool) {
+  try {
+    p->threads.emplace_back([pool] { pool->Work(); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
   }
-  *started = int(pool->threads.size());
-  return pool;
 }
 
-void WakeWorkPool(WorkPoolThreads* pool) {
-  std::lock_guard<std::mutex> hold(pool->lock);
-  pool->signalled = true;
-  pool->changed.notify_one();
+void JoinWorkPoolThreads(WorkPoolPlatform* p) {
+  for (std::thread& t : p->threads) t.join();
+  p->threads.clear();
 }
 
-void WaitWorkPool(WorkPoolThreads* pool) {
-  std::unique_lock<std::mutex> hold(pool->lock);
-  pool->changed.wait(hold, [pool] { return pool->signalled; });
-  pool->signalled = false;
+void LockWorkPool(WorkPoolPlatform* p) { p->lock.lock(); }
+void UnlockWorkPool(WorkPoolPlatform* p) { p->lock.unlock(); }
+
+void PostWork(WorkPoolPlatform* p, int count) {
+  std::lock_guard<std::mutex> hold(p->signalLock);
+  p->work += count;
+  p->changed.notify_all();
 }
 
-void JoinWorkPoolThreads(WorkPoolThreads* pool) {
-  for (std::thread& t : pool->threads) t.join();
-  delete pool;
+void WaitWork(WorkPoolPlatform* p) {
+  std::unique_lock<std::mutex> hold(p->signalLock);
+  p->changed.wait(hold, [p] { return p->work > 0; });
+  --p->work;
+}
+
+void WakeOwner(WorkPoolPlatform* p) {
+  std::lock_guard<std::mutex> hold(p->signalLock);
+  p->owner = true;
+  p->changed.notify_all();
+}
+
+void WaitOwner(WorkPoolPlatform* p) {
+  std::unique_lock<std::mutex> hold(p->signalLock);
+  p->changed.wait(hold, [p] { return p->owner; });
+  p->owner = false;
 }
 
 int WorkPool::ProcessorWorkers() {

@@ -46,24 +46,42 @@ void ReadItems(CArchive& ar, ItemList& items) {
   }
 }
 
-static void PrepareAheadTask(void* context, int index) { static_cast<ShowItem**>(context)[index]->PrepareAhead(); }
+namespace {
 
-// The prepare pass. The items' ahead work (the picture decodes) runs on a pool, taken in list order;
-// every item's Prepare runs here, in list order, once its own ahead work is done. So the first
-// failing item in list order is the one that reports, and the pass ends there as a serial pass would.
-static BOOL PrepareItems(ItemList& items) {
-  std::vector<ShowItem*> ahead;
-  for (int i = 0; i < items.GetSize(); ++i)
-    if (items.ItemAt(i)->WantsPrepareAhead()) ahead.push_back(items.ItemAt(i));
-  WorkPool pool(PrepareAheadTask, ahead.data(), int(ahead.size()), WorkPool::ProcessorWorkers());
-  size_t waited = 0;
-  for (int i = 0; i < items.GetSize(); ++i) {
-    ShowItem* item = items.ItemAt(i);
-    if (waited < ahead.size() && ahead[waited] == item) pool.WaitFor(int(waited++));
-    if (!item->Prepare()) return FALSE;  // the pool cancels what has not started and waits for the rest
+void PrepareAheadTask(void*, void* item) { static_cast<ShowItem*>(item)->PrepareAhead(); }
+
+// The prepare pass with the items' ahead work (the picture decodes) on a pool, queued in list order
+// once the whole show is read. (Decoding while the rest is still read was measured slower under
+// Wine: the reads of the large embedded files slow down by more than the overlap gains.)
+struct AheadWork {
+  AheadWork() : pool(PrepareAheadTask, nullptr, WorkPool::ProcessorWorkers()) {}
+  void Queue(ItemList& items) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+      ShowItem* item = items.ItemAt(i);
+      if (!item->WantsPrepareAhead()) continue;
+      queued.reserve(queued.size() + 1);  // no throw between the Add and the record of it
+      pool.Add(item);
+      queued.push_back(item);
+    }
   }
-  return TRUE;
-}
+  // Every item's Prepare in list order, each after its own ahead work. So the first failing item in
+  // list order is the one that reports, and the pass ends there, exactly as a pass without ahead
+  // work would.
+  BOOL PrepareItems(ItemList& items) {
+    Queue(items);
+    size_t waited = 0;
+    for (int i = 0; i < items.GetSize(); ++i) {
+      ShowItem* item = items.ItemAt(i);
+      if (waited < queued.size() && queued[waited] == item) pool.WaitFor(int(waited++));
+      if (!item->Prepare()) return FALSE;  // the pool cancels what has not started and waits for the rest
+    }
+    return TRUE;
+  }
+  WorkPool pool;
+  std::vector<ShowItem*> queued;  // in list order, task i = queued[i]
+};
+
+}  // namespace
 
 BOOL LoadShow(CArchive& ar, ItemList& items) {
   SetShowVersion(0.0f);
@@ -84,7 +102,8 @@ BOOL LoadShow(CArchive& ar, ItemList& items) {
   }
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
   try {
-    return PrepareItems(items);
+    AheadWork ahead;  // its pool is joined before the items can go
+    return ahead.PrepareItems(items);
   } catch (const std::bad_alloc&) {
     return FALSE;
   }

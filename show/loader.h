@@ -1,5 +1,5 @@
 // LoadShow: reads a show payload (behind its reserved first DWORD) into the item list, links the
-// user lists, numbers the items and prepares them. FALSE for any damage or failed preparation; the
+// user lists, numbers the items and prepares them, the pictures' decodes on worker threads. FALSE for any damage or failed preparation; the
 // items read so far stay in the list.
 #pragma once
 #include "framework/archive.h"
