@@ -12,7 +12,8 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 libz-mingw-w64-dev
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-      libgif-dev sox lame ffmpeg)
+      libgif-dev sox lame ffmpeg
+      libx11-dev)
 
 missing=()
 reinstall=()
