@@ -1,6 +1,8 @@
-// Snapshot files of savers whose lives overlap: each running saver writes and deletes only the files
-// in its own folder of the temporary folder, and the folder of a killed saver is removed by the next
-// start, while folders whose owner still runs stay.
+// Snapshot files under Wine: a show's desktop picture is the screen as it was before the saver's
+// window (the snapshot, taken while the show loads, is complete before the window covers the
+// screen); savers whose lives overlap each write and delete only the files in their own folder of
+// the temporary folder; the folder of a killed saver is removed by the next start, while folders
+// whose owner still runs stay.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "show/control_items.h"
+#include "show/display_items.h"
+#include "show/picture_item.h"
+#include "show/writer.h"
+#include "tests/common/test_bmp.h"
 #include "tests/e2e/probe_win32.h"
 #include "tests/e2e/saver_e2e_support.h"
 #include "tests/e2e/scr_runner_win32.h"
@@ -133,6 +140,117 @@ TEST(SnapshotInstances, OverlappingSaversKeepTheirOwnFilesAndAKilledOnesAreClean
     RemoveDirectoryA(f.c_str());
   }
   RemoveDirectoryA(temp.c_str());
+}
+
+// A top-level window of one colour on its own thread (with its own message loop), closed on request.
+class ColourWindow {
+ public:
+  ColourWindow(RECT box, COLORREF colour) : box(box), colour(colour) {
+    ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread = CreateThread(nullptr, 0, Loop, this, 0, nullptr);
+    WaitForSingleObject(ready, 10000);
+  }
+  ~ColourWindow() {
+    Close();
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(ready);
+  }
+  void Close() {
+    if (window) PostMessageA(window, WM_APP, 0, 0);
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+      DestroyWindow(hwnd);
+      return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  static DWORD WINAPI Loop(void* self) {
+    ColourWindow* w = static_cast<ColourWindow*>(self);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = CreateSolidBrush(w->colour);
+    wc.lpszClassName = "SnapshotColourWindow";
+    RegisterClassA(&wc);
+    w->window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, w->box.left, w->box.top,
+                                w->box.right - w->box.left, w->box.bottom - w->box.top, nullptr, nullptr, wc.hInstance,
+                                nullptr);
+    UpdateWindow(w->window);
+    SetEvent(w->ready);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    w->window = nullptr;
+    UnregisterClassA(wc.lpszClassName, wc.hInstance);
+    DeleteObject(wc.hbrBackground);
+    return 0;
+  }
+  RECT box;
+  COLORREF colour;
+  HANDLE ready, thread;
+  HWND window = nullptr;
+};
+
+COLORREF Grey(int, int) { return RGB(90, 90, 90); }
+
+struct DesktopShot {
+  ColourWindow* window;
+  Capture capture;
+  bool taken = false;
+};
+
+TEST(SnapshotInstances, ADesktopPictureShowsTheScreenAsItWasBeforeTheSaver) {
+  const RECT box = {100, 80, 300, 230};
+  const COLORREF colour = RGB(10, 200, 30);
+  ItemList items;
+  auto* fill = new FillScreenItem;
+  fill->colour.colour = RGB(32, 32, 32);
+  items.Add(fill);
+  // Its stored bytes give way to the snapshot when it is shown, at their size: the screen's.
+  auto* picture = new PictureItem;
+  std::vector<BYTE> bmp = MakeBmp(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Grey);
+  memcpy(picture->imageData.Allocate((DWORD)bmp.size()), bmp.data(), bmp.size());
+  picture->fileName = "grey.bmp";
+  picture->origin = kOriginDesktop;
+  items.Add(picture);
+  auto* show = new ShowPictureItem;
+  show->display.placement.effectId = 0;
+  items.Add(show);
+  picture->AddUser(show);
+  show->SetSource(picture);
+  auto* wait = new DelayItem;
+  wait->delay.duration = 60000;
+  items.Add(wait);
+  const std::string scr = WriteScr(BuildPayload(items, 4.5f));
+  ASSERT_FALSE(scr.empty());
+
+  ColourWindow window(box, colour);
+  Sleep(300);
+  DesktopShot shot{&window};
+  RunOptions options;
+  options.timeoutMs = 60000;
+  options.context = &shot;
+  options.onWindow = [](HWND, void* context) {
+    DesktopShot& s = *static_cast<DesktopShot*>(context);
+    s.window->Close();  // from here on only the saver can put the colour on the screen
+    Sleep(2500);
+    s.taken = CaptureScreen(s.capture);
+    for (int i = 0; FindWindowOfClass("SS4.3") && i < 100; ++i, Sleep(100)) SendMouseMove(200 + i % 20, 200);
+  };
+  RunResult r = RunScr(scr, "/s", options);
+  EXPECT_TRUE(r.HasLine("load: ok"));
+  EXPECT_EQ(r.CountPrefix("msgbox: "), 0) << "the snapshot file was there and could be read";
+  ASSERT_TRUE(shot.taken);
+  int wrong = 0;
+  for (int y = box.top + 2; y < box.bottom - 2; y += 4)
+    for (int x = box.left + 2; x < box.right - 2; x += 4)
+      if (shot.capture.PixelAt(x, y) != colour) ++wrong;
+  EXPECT_EQ(wrong, 0) << "the window of the desktop as it was at start-up, drawn by the show";
+  EXPECT_NE(shot.capture.PixelAt(box.right + 20, box.bottom + 20), RGB(32, 32, 32)) << "the snapshot covers the fill";
 }
 
 }  // namespace
