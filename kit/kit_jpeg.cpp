@@ -20,6 +20,7 @@ struct ErrorManager {
 void OnError(j_common_ptr info)
 {
   ErrorManager* e = (ErrorManager*)info->err;
+  if (info->err->msg_code == JERR_OUT_OF_MEMORY) e->code = KitErrorNoMemory;  // the machine's limit, not the file's
   longjmp(e->jump, 1);
 }
 

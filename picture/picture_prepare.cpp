@@ -2,6 +2,7 @@
 // probed from its bytes (on a worker thread when the loader runs it ahead), a picture without data
 // is reported.
 #include "framework/msgbox.h"
+#include "kit/kit_error.h"
 #include "picture/picture_text.h"
 #include "picture/rgb_image.h"
 #include "show/picture_item.h"
@@ -27,8 +28,8 @@ BOOL PictureItem::PreparePicture() {
     AfxMessageBox("You have to choose the image.", MB_ICONSTOP);
     return FALSE;
   }
-  if (!probed) PrepareAhead();  // not run ahead: probe here
-  const ProbeOutcome outcome = ProbeOutcome(probed - 1);
+  if (!probed) PrepareAhead();  // not run ahead, or short of memory there: probe here
+  const ProbeOutcome outcome = probed ? ProbeOutcome(probed - 1) : kProbeUndecodable;
   probed = 0;  // a later preparation probes anew
   if (outcome == kProbeRefused) AfxMessageBox(kUnsupportedImageMessage, MB_OK);
   return outcome == kProbeDecoded;
@@ -36,10 +37,14 @@ BOOL PictureItem::PreparePicture() {
 
 void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
+  KitSetError(KitErrorNone);
   const ProbeOutcome outcome = ProbePicture(imageData.data(), imageData.size(), &size);
   if (outcome == kProbeDecoded) {
     decodedWidth = size.cx;
     decodedHeight = size.cy;
   }
-  probed = 1 + outcome;
+  // Memory that ran out while other workers held theirs says nothing about the picture: Prepare
+  // then decodes it again on its own thread.
+  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
+  probed = noMemory ? 0 : 1 + outcome;
 }
