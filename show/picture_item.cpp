@@ -88,4 +88,6 @@ BOOL PictureItem::Prepare() {
   return PreparePicture();
 }
 
-bool PictureItem::WantsPrepareAhead() { return !NothingUsesIt() && !IsText() && !imageData.empty(); }
+// Whether anything uses the picture is not known yet: one that turns out unused is decoded for
+// nothing, and its result is never looked at.
+bool PictureItem::CanPrepareAhead() { return !IsText() && !imageData.empty(); }

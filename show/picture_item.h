@@ -47,7 +47,7 @@ class PictureItem : public ShowItem {
   void CopyFrom(const ShowItem& other) override;
   void Transfer(CArchive& ar) override;
   BOOL Prepare() override;
-  bool WantsPrepareAhead() override;
+  bool CanPrepareAhead() override;
   void PrepareAhead() override;  // decodes imageData once to learn whether and at what size it decodes
   BOOL Play(CDC*, int*, SceneContext*) override { return FALSE; }
   ShowItem* CreateNew() const override { return new PictureItem; }
