@@ -3,7 +3,8 @@
 # from starting the process until the X display shows the show's first picture (polled on the
 # display, not read from a log), for shows of 1 and 50 fitted pictures of 12 MP (4000x3000, JPEG
 # q90) and of 2 MP (1632x1224), and the 50 x 12 MP show with the saver on 4 processors only.
-# Warm prefix: one unmeasured run first; then the median and best of BENCH_LAUNCH_RUNS (5) runs.
+# Warm prefix: one unmeasured run first; then the median and best of BENCH_LAUNCH_RUNS (5) runs,
+# and the median of the saver process's peak resident memory when its first pixels came.
 # Pictures and shows are made once into build/bench/launch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,7 +54,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
-# One launch: prints the milliseconds, or nothing when no pixels came.
+# One launch: prints the milliseconds and the peak memory in MB, or nothing when no pixels came.
 launch() {  # launch SCR [taskset cpus]
   local cmd=(/usr/lib/wine/wine "$1" /s)
   [ -n "${2:-}" ] && cmd=(taskset -c "$2" "${cmd[@]}")
@@ -67,10 +68,12 @@ best() { sort -n | head -1; }
 declare -A result
 measure() {  # measure KEY SCR [cpus]
   launch "$2" "${3:-}" >/dev/null   # warm-up
-  local times=()
-  for _ in $(seq 1 "$runs"); do times+=("$(launch "$2" "${3:-}")"); done
-  local list; list=$(printf '%s\n' "${times[@]}" | grep -E '^[0-9]+$' || true)
-  result[$1]="$(echo "$list" | median) $(echo "$list" | best) $(echo "$list" | grep -c . || true)"
+  local runsOut=()
+  for _ in $(seq 1 "$runs"); do runsOut+=("$(launch "$2" "${3:-}")"); done
+  local good; good=$(printf '%s\n' "${runsOut[@]}" | grep -E '^[0-9]+ -?[0-9]+$' || true)
+  local times; times=$(echo "$good" | cut -d' ' -f1)
+  local peaks; peaks=$(echo "$good" | cut -d' ' -f2)
+  result[$1]="$(echo "$times" | median) $(echo "$times" | best) $(echo "$good" | grep -c . || true) $(echo "$peaks" | median)"
 }
 measure p12-1 "$work/p12-1.scr"
 measure p12-50 "$work/p12-50.scr"
@@ -79,13 +82,13 @@ measure p2-50 "$work/p2-50.scr"
 measure p12-50-cpu4 "$work/p12-50.scr" 0-3
 measure p12-1-cpu4 "$work/p12-1.scr" 0-3
 
-printf 'launch -> first pixels, 1920x1080, median (best) of %s runs, ms\n' "$runs"
+printf 'launch -> first pixels, 1920x1080, median (best) of %s runs, ms; peak memory of the saver then\n' "$runs"
 row() {  # row LABEL KEY REFKEY
-  read -r med bst n <<<"${result[$2]}"
-  read -r rmed _ _ <<<"${result[$3]}"
+  read -r med bst n peak <<<"${result[$2]}"
+  read -r rmed _ _ _ <<<"${result[$3]}"
   local ratio=-
   [[ $med =~ ^[0-9]+$ && $rmed =~ ^[0-9]+$ && $rmed -gt 0 ]] && ratio=$(awk "BEGIN {printf \"%.2f\", $med / $rmed}")
-  printf '  %-34s %6s (%s)  %sx the 1-picture show   [%s runs with pixels]\n' "$1" "$med" "$bst" "$ratio" "$n"
+  printf '  %-30s %6s (%s)  %5sx the 1-picture show   %5s MB   [%s runs with pixels]\n' "$1" "$med" "$bst" "$ratio" "$peak" "$n"
 }
 row "1 x 12 MP" p12-1 p12-1
 row "50 x 12 MP" p12-50 p12-1

@@ -1,6 +1,6 @@
 /* first_pixels: starts a command and prints the milliseconds from its start until the X display
- * shows a pixel that is not black inside a sample rectangle; then kills the command's process
- * group and waits for it. Exit 0 when pixels came, 1 on time-out or when the command ended first,
+ * shows a pixel that is not black inside a sample rectangle, and the command process's peak
+ * resident memory at that moment (VmHWM, MB); then kills the command's process group and waits. Exit 0 when pixels came, 1 on time-out or when the command ended first,
  * 2 when the rectangle was not black before the start.
  *   usage: first_pixels TIMEOUT_MS X Y W H command [args...]           (DISPLAY names the server) */
 #define _POSIX_C_SOURCE 200809L
@@ -20,6 +20,19 @@ static double NowMs(void) {
 }
 
 /* True when some pixel of the rectangle has a channel above a small threshold (not black). */
+/* The peak resident set of a process in MB (VmHWM of /proc/PID/status), or -1. */
+static long PeakMb(pid_t pid) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  long kb = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  fclose(f);
+  return kb < 0 ? -1 : kb / 1024;
+}
+
 static int SeesPixels(Display* d, Window root, int x, int y, int w, int h) {
   XImage* image = XGetImage(d, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
   if (!image) return 0;
@@ -60,9 +73,11 @@ int main(int argc, char** argv) {
   setpgid(child, child);
   int result = 1;
   double seenAt = 0;
+  long peak = -1;
   while (NowMs() - start < timeout) {
     if (SeesPixels(d, root, x, y, w, h)) {
       seenAt = NowMs() - start;
+      peak = PeakMb(child);
       result = 0;
       break;
     }
@@ -79,7 +94,7 @@ int main(int argc, char** argv) {
     waitpid(child, NULL, 0);
   }
   if (result == 0)
-    printf("%.0f\n", seenAt);
+    printf("%.0f %ld\n", seenAt, peak);
   else
     fprintf(stderr, "first_pixels: %s\n", child ? "no pixels before the time-out" : "the command ended first");
   XCloseDisplay(d);
