@@ -12,11 +12,11 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 libz-mingw-w64-dev
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-      libgif-dev sox lame ffmpeg
-      libx11-dev)
+      libgif-dev sox lame ffmpeg)
 
 missing=()
 reinstall=()
+pkgs+=(libx11-dev)  # the launch benchmark's probe of the X display
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

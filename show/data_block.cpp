@@ -36,19 +36,10 @@ void DataBlock::CopyFrom(const DataBlock& other) {
   memcpy(bytes_, other.bytes_, other.size_);
 }
 
-// Writes one byte of every page of a new block. Under Wine, a file read into pages that the read
-// itself must bring in was measured ten times slower while other threads of the process are busy
-// (and a third slower when none are) than a read into pages touched first.
-static void TouchPages(BYTE* bytes, DWORD size) {
-  const DWORD kPage = 4096;
-  for (DWORD at = 0; at < size; at += kPage) bytes[at] = 0;
-}
-
 void DataBlock::Transfer(CArchive& ar, DWORD size) {
   if (ar.IsLoading()) {
     ar.RequireAvailable(size);  // a stored size larger than the rest of the show is damage
     Allocate(size);
-    TouchPages(bytes_, size);
     ar.ReadExact(bytes_, size);
     ScrambleBlock(bytes_, size, scrambleRead);
     return;
