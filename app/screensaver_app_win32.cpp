@@ -14,6 +14,7 @@
 #include "framework/file_win32.h"
 #include "framework/testlog_win32.h"
 #include "framework/wnd_win32.h"
+#include "picture/show_picture_win32.h"
 #include "resources/resource_ids.h"
 #include "show/loader.h"
 #include "show/registry.h"
@@ -26,18 +27,23 @@ ScreenSaverApp::ScreenSaverApp() {
 
 ScreenSaverApp::~ScreenSaverApp() {
   delete GetItemRegistry();
+  snapshots.Finish();
   if (!desktopSnapshotPath.IsEmpty()) DeleteFileA(desktopSnapshotPath);
   if (!wallpaperSnapshotPath.IsEmpty()) DeleteFileA(wallpaperSnapshotPath);
+  snapshotFolder.Remove();
   if (!pendingLink.IsEmpty()) OpenPendingLink(pendingLink);
   LogStopExit();
 }
 
 BOOL ScreenSaverApp::InitInstance() {
   Enable3dControlsStatic();
-  desktopSnapshotPath = TempFilePath("desktop.bmp");
-  CaptureDesktop(desktopSnapshotPath);
-  wallpaperSnapshotPath = TempFilePath("wallpaper.bmp");
-  CaptureWallpaper(wallpaperSnapshotPath);
+  // The snapshots go to this process's own folder (the temporary folder itself if it cannot be
+  // made) and are written while start-up goes on; each mode waits for them before its first window.
+  if (snapshotFolder.Create(TempFilePath(""))) SetSnapshotFolder(snapshotFolder.Path());
+  const CString folder = snapshotFolder.Path().IsEmpty() ? TempFilePath("") : snapshotFolder.Path();
+  desktopSnapshotPath = folder + "desktop.bmp";
+  wallpaperSnapshotPath = folder + "wallpaper.bmp";
+  snapshots.Start(desktopSnapshotPath, wallpaperSnapshotPath);
 
   SHFILEINFOA info;
   ZeroMemory(&info, sizeof info);
@@ -50,7 +56,9 @@ BOOL ScreenSaverApp::InitInstance() {
   windowClass.hInstance = m_hInstance;
   windowClass.lpszClassName = "SS4.3";
 
-  switch (ChooseMode(__argc, __argv)) {
+  const SaverMode mode = ChooseMode(__argc, __argv);
+  if (mode != SaverMode::saver) snapshots.Finish();  // the saver loads its show meanwhile
+  switch (mode) {
     case SaverMode::saver: return RunSaver();
     case SaverMode::password: return RunPassword();
     case SaverMode::settings:
@@ -64,6 +72,7 @@ BOOL ScreenSaverApp::InitInstance() {
 
 BOOL ScreenSaverApp::RunSaver() {
   BOOL loaded = OpenPayload();
+  snapshots.Finish();  // on disk before the window covers the screen and before the show reads them
   TestLogAppend("load: ", loaded ? "ok" : "failed");
   if (!loaded) return FALSE;
   return StartSaverMode();

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "app/snapshot_folder_win32.h"
+#include "app/snapshot_taker_win32.h"
 #include "framework/app_win32.h"
 #include "framework/cstring.h"
 
@@ -25,6 +27,8 @@ class ScreenSaverApp : public CWinApp {
   DWORD loopsPerSecond = 0;
   CString desktopSnapshotPath;
   CString wallpaperSnapshotPath;
+  SnapshotFolder snapshotFolder;  // holds the two snapshot files of this process
+  SnapshotTaker snapshots;        // writes them while the show loads
   WNDCLASSA windowClass;         // "SS4.3", shared by the saver and preview windows
 
  private:

@@ -20,6 +20,7 @@ struct ErrorManager {
 void OnError(j_common_ptr info)
 {
   ErrorManager* e = (ErrorManager*)info->err;
+  if (info->err->msg_code == JERR_OUT_OF_MEMORY) e->code = KitErrorNoMemory;  // the machine's limit, not the file's
   longjmp(e->jump, 1);
 }
 
@@ -49,9 +50,10 @@ void OnProgress(j_common_ptr info)
 
 inline uint8_t Mul255(int a, int b) { return uint8_t((a * b + 127) / 255); }
 
-}  // namespace
-
-uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
+// The decode of both entry points: into a new picture buffer when keep is set, else every scan line
+// into one row that is overwritten (the same checks and failures, without the picture's memory).
+// Returns the buffer, or for !keep any non-null value on success.
+uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
 {
   *width = *height = 0;
   jpeg_decompress_struct info;
@@ -65,7 +67,7 @@ uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
   errors.code = KitErrorCorrupt;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
-    KitFree(out);
+    if (keep) KitFree(out);
     KitSetError(errors.code);
     return nullptr;
   }
@@ -83,14 +85,15 @@ uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   int w = int(info.output_width), h = int(info.output_height);
-  out = KitAllocRgb(w, h);
+  JSAMPARRAY scratch = keep ? nullptr : (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE, w * 3, 1);
+  out = keep ? KitAllocRgb(w, h) : scratch[0];
   if (!out || info.output_components != (cmyk ? 4 : 3)) {
     errors.code = out ? KitErrorFormat : KitErrorNoMemory;
     longjmp(errors.jump, 1);
   }
   JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE, w * 4, 1) : nullptr;
   while (info.output_scanline < info.output_height) {
-    uint8_t* row = out + size_t(info.output_scanline) * w * 3;
+    uint8_t* row = keep ? out + size_t(info.output_scanline) * w * 3 : scratch[0];
     if (!cmyk) {
       JSAMPROW rows[1] = {row};
       jpeg_read_scanlines(&info, rows, 1);
@@ -110,4 +113,13 @@ uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
   *width = w;
   *height = h;
   return out;
+}
+
+}  // namespace
+
+uint8_t* KitReadJpeg(KitSource* source, int* width, int* height) { return DecodeJpeg(source, width, height, true); }
+
+bool KitScanJpeg(KitSource* source, int* width, int* height)
+{
+  return DecodeJpeg(source, width, height, false) != nullptr;
 }

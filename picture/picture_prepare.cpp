@@ -1,6 +1,8 @@
 // PictureItem's own preparation: a text is rendered once and keeps its pixels, an image's size is
-// probed from its bytes, a picture without data is reported.
+// probed from its bytes (on a worker thread when the loader runs it ahead), a picture without data
+// is reported.
 #include "framework/msgbox.h"
+#include "kit/kit_error.h"
 #include "picture/picture_text.h"
 #include "picture/rgb_image.h"
 #include "show/picture_item.h"
@@ -26,9 +28,23 @@ BOOL PictureItem::PreparePicture() {
     AfxMessageBox("You have to choose the image.", MB_ICONSTOP);
     return FALSE;
   }
+  if (!probed) PrepareAhead();  // not run ahead, or short of memory there: probe here
+  const ProbeOutcome outcome = probed ? ProbeOutcome(probed - 1) : kProbeUndecodable;
+  probed = 0;  // a later preparation probes anew
+  if (outcome == kProbeRefused) AfxMessageBox(kUnsupportedImageMessage, MB_OK);
+  return outcome == kProbeDecoded;
+}
+
+void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
-  if (!image->ProbeSize(imageData.data(), imageData.size(), &size)) return FALSE;
-  decodedWidth = size.cx;
-  decodedHeight = size.cy;
-  return TRUE;
+  KitSetError(KitErrorNone);
+  const ProbeOutcome outcome = ProbePicture(imageData.data(), imageData.size(), &size);
+  if (outcome == kProbeDecoded) {
+    decodedWidth = size.cx;
+    decodedHeight = size.cy;
+  }
+  // Memory that ran out while other workers held theirs says nothing about the picture: Prepare
+  // then decodes it again on its own thread.
+  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
+  probed = noMemory ? 0 : 1 + outcome;
 }

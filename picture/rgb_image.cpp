@@ -23,23 +23,32 @@ BYTE* TakeBlock(BYTE* block, int w, int h)
 
 }  // namespace
 
+typedef uint8_t* (*KitReader)(KitSource*, int*, int*);
+
+// The reader of a recognised kind (null for a named WBMP, which has none); *refused for a kind the
+// show cannot display.
+static KitReader ReaderFor(ImageKind kind, bool fromMemory, bool* refused)
+{
+  *refused = false;
+  switch (kind) {
+    case ImageKindBmp: return KitReadBmp;
+    case ImageKindJpeg: return KitReadJpeg;
+    case ImageKindPng: return KitReadPng;
+    case ImageKindPcx: return KitReadPcx;
+    case ImageKindTga: return KitReadTga;
+    case ImageKindWbmp: return fromMemory ? KitReadTga : nullptr;
+    default: *refused = true; return nullptr;
+  }
+}
+
 BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD length)
 {
   KitSource* source = data ? KitOpenMemory(data, length) : KitOpenFile(fileName);
   if (!source) return nullptr;
   ImageKind kind = KitGuessKind(source);
   KitSeek(source, 0);
-  uint8_t* (*reader)(KitSource*, int*, int*) = nullptr;
   bool refused = false;
-  switch (kind) {
-    case ImageKindBmp: reader = KitReadBmp; break;
-    case ImageKindJpeg: reader = KitReadJpeg; break;
-    case ImageKindPng: reader = KitReadPng; break;
-    case ImageKindPcx: reader = KitReadPcx; break;
-    case ImageKindTga: reader = KitReadTga; break;
-    case ImageKindWbmp: reader = data ? KitReadTga : nullptr; break;  // a named WBMP has no reader
-    default: refused = true;
-  }
+  KitReader reader = ReaderFor(kind, data != nullptr, &refused);
   BYTE* pixels = nullptr;
   if (refused) {
     AfxMessageBox(kUnsupportedImageMessage, MB_OK);
@@ -51,6 +60,31 @@ BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD leng
   }
   KitCloseSource(source);
   return pixels;
+}
+
+ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size)
+{
+  KitSource* source = KitOpenMemory(data, length);
+  if (!source) return kProbeUndecodable;
+  ImageKind kind = KitGuessKind(source);
+  KitSeek(source, 0);
+  bool refused = false;
+  KitReader reader = ReaderFor(kind, true, &refused);
+  int w = 0, h = 0;
+  bool decoded = false;
+  if (kind == ImageKindJpeg) {
+    decoded = KitScanJpeg(source, &w, &h);
+  } else if (reader) {
+    BYTE* pixels = reader(source, &w, &h);
+    decoded = pixels != nullptr;
+    KitFree(pixels);
+  }
+  KitCloseSource(source);
+  if (refused) return kProbeRefused;
+  if (!decoded) return kProbeUndecodable;
+  size->cx = w;
+  size->cy = h;
+  return kProbeDecoded;
 }
 
 bool RgbImage::Decode(const void* data, DWORD length)
@@ -68,10 +102,10 @@ bool RgbImage::Decode(const void* data, DWORD length)
 
 bool RgbImage::ProbeSize(const void* data, DWORD length, SIZE* size)
 {
-  bool ok = Decode(data, length);
-  if (ok) *size = GetSize();
   Release(false);
-  return ok;
+  ProbeOutcome outcome = ProbePicture(data, length, size);
+  if (outcome == kProbeRefused) AfxMessageBox(kUnsupportedImageMessage, MB_OK);
+  return outcome == kProbeDecoded;
 }
 
 bool RgbImage::Resize(int w, int h)

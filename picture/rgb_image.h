@@ -18,7 +18,8 @@ class RgbImage : public CObject {
 
   // Replaces the picture by the decoded file bytes; false (and no picture) when they do not decode.
   bool Decode(const void* data, DWORD length);
-  // The picture size of the file bytes, without keeping any pixels (every buffer is released).
+  // The picture size of the file bytes, without keeping any pixels (every buffer is released);
+  // ProbePicture, with the unsupported-format message on the calling thread.
   bool ProbeSize(const void* data, DWORD length, SIZE* size);
   // Stores (w, h) as the scaled size, then replaces the scaled copy by the picture resampled to
   // w x h. False without a picture or for a size the kit refuses (0 included); the picture stays.
@@ -62,6 +63,12 @@ class RgbImage : public CObject {
 // bring the unsupported-format message box and null; a recognised file that does not decode gives
 // null silently, as does a source that cannot be opened.
 BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD length);
+
+// What a whole decode of the file bytes finds, learnt without keeping the picture (a JPEG is decoded
+// into one row, other kinds into the kit's buffer, freed at once) and without any message: it may
+// run on any thread. Decoded exactly when DecodeToRgb would return pixels; *size is then set.
+enum ProbeOutcome { kProbeDecoded = 0, kProbeUndecodable = 1, kProbeRefused = 2 };
+ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size);
 
 // Windows only. The extent of a text of one or more lines in dc's font: (0, 0, W, H x lines) with W
 // the widest line and H the height of "W". False when W is 0.

@@ -129,8 +129,18 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
   return TRUE;
 }
 
+static char snapshotFolder[MAX_PATH] = "";  // set once at start-up, before the show thread exists
+
+void SetSnapshotFolder(const char* folder) { lstrcpynA(snapshotFolder, folder ? folder : "", MAX_PATH); }
+
 void SnapshotPath(int origin, char* path, DWORD capacity) {
-  DWORD n = GetTempPathA(capacity, path);
+  DWORD n = 0;
+  if (snapshotFolder[0]) {
+    lstrcpynA(path, snapshotFolder, (int)capacity);
+    n = (DWORD)lstrlenA(path);
+  } else {
+    n = GetTempPathA(capacity, path);
+  }
   if (n == 0 || n >= capacity) n = 0;
   lstrcpynA(path + n, origin == kOriginDesktop ? "desktop.bmp" : "wallpaper.bmp", (int)(capacity - n));
 }

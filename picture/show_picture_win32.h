@@ -30,8 +30,10 @@ void ErasePicture(PictureItem& picture, HDC screen, SceneContext& scene);
 // Releases the picture's saved background and saves the area of size at the placement's position.
 void SaveBackground(PictureItem& picture, HDC screen, const PlacementProperty& placement, SIZE size);
 
-// The snapshot files written at start-up: temporary folder + "desktop.bmp" / "wallpaper.bmp".
+// The snapshot files written at start-up: the snapshot folder + "desktop.bmp" / "wallpaper.bmp".
+// The folder is the one SetSnapshotFolder gave (with its trailing backslash), else the temporary folder.
 void SnapshotPath(int origin, char* path, DWORD capacity);
+void SetSnapshotFolder(const char* folder);
 // Replaces the picture's data by the file's bytes; its fileName becomes the file's display name.
 bool LoadSnapshotFile(PictureItem& picture, const char* path);
 void ClearPictureData(PictureItem& picture);

@@ -99,6 +99,12 @@ class ShowItem : public CObject {
     return ar;
   }
   virtual BOOL Prepare() { return name.Prepare(); }
+  // Work of Prepare that LoadShow may run earlier on a worker thread, alongside other items' ahead
+  // work and the reading of the items after it: it shows no message, draws nothing and touches only
+  // the fields it sets for Prepare, which still runs for every item in list order and then uses its
+  // result. Asked as soon as the record is read, before the user lists are.
+  virtual bool CanPrepareAhead() { return false; }
+  virtual void PrepareAhead() {}
   virtual BOOL Play(CDC* screen, int* index, SceneContext* scene) = 0;
   virtual ShowItem* CreateNew() const = 0;
   virtual void AddUser(ShowItem*) {}

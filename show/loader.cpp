@@ -1,8 +1,11 @@
 #include "show/loader.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "framework/exceptions.h"
+#include "framework/work_pool.h"
 #include "show/registry.h"
 #include "show/show_version.h"
 
@@ -20,7 +23,7 @@ static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items) {
   }
 }
 
-void ReadItems(CArchive& ar, ItemList& items) {
+void ReadItems(CArchive& ar, ItemList& items, ItemReadHook onRead, void* context) {
   ItemRegistry* registry = GetItemRegistry();
   int32_t count;
   ar.Transfer(count);
@@ -37,6 +40,7 @@ void ReadItems(CArchive& ar, ItemList& items) {
       throw;
     }
     items.Add(item);
+    if (onRead) onRead(context, item);
   }
   for (int i = 0; i < items.GetSize(); ++i) {
     ShowItem* item = items.ItemAt(i);
@@ -44,8 +48,48 @@ void ReadItems(CArchive& ar, ItemList& items) {
   }
 }
 
+namespace {
+
+void PrepareAheadTask(void*, void* item) { static_cast<ShowItem*>(item)->PrepareAhead(); }
+
+// The items' ahead work (the picture decodes) on a pool: each item that can use it is queued as soon
+// as its record is read, so the decodes overlap the reading of the rest of the show.
+struct AheadWork {
+  AheadWork() : pool(PrepareAheadTask, nullptr, WorkPool::ProcessorWorkers()) {}
+  static void OnItemRead(void* self, ShowItem* item) {
+    AheadWork* work = static_cast<AheadWork*>(self);
+    if (!item->CanPrepareAhead()) return;
+    work->queued.reserve(work->queued.size() + 1);  // no throw between the Add and the record of it
+    work->pool.Add(item);
+    work->queued.push_back(item);
+  }
+  // Every item's Prepare in list order, each after its own ahead work. So the first failing item in
+  // list order is the one that reports, and the pass ends there, exactly as a pass without ahead
+  // work would.
+  BOOL PrepareItems(ItemList& items) {
+    size_t waited = 0;
+    for (int i = 0; i < items.GetSize(); ++i) {
+      ShowItem* item = items.ItemAt(i);
+      if (waited < queued.size() && queued[waited] == item) pool.WaitFor(int(waited++));
+      if (!item->Prepare()) return FALSE;  // the pool cancels what has not started and waits for the rest
+    }
+    return TRUE;
+  }
+  WorkPool pool;
+  std::vector<ShowItem*> queued;  // in list order, task i = queued[i]
+};
+
+}  // namespace
+
 BOOL LoadShow(CArchive& ar, ItemList& items) {
   SetShowVersion(0.0f);
+  AheadWork* ahead = nullptr;
+  try {
+    ahead = new AheadWork;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  std::unique_ptr<AheadWork> joinsAtTheEnd(ahead);  // its workers are done before the items can go
   try {
     CString expected = ExpectedSignature();
     CString signature;
@@ -55,14 +99,12 @@ BOOL LoadShow(CArchive& ar, ItemList& items) {
     SetShowVersion(version);
     if (signature != expected || (double)version > kNewestShowVersionBound)
       throw CArchiveException(CArchiveException::badSchema);
-    ReadItems(ar, items);
+    ReadItems(ar, items, AheadWork::OnItemRead, ahead);
   } catch (const CException&) {
     return FALSE;
   } catch (const std::bad_alloc&) {
     return FALSE;
   }
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
-  for (int i = 0; i < items.GetSize(); ++i)
-    if (!items.ItemAt(i)->Prepare()) return FALSE;
-  return TRUE;
+  return ahead->PrepareItems(items);
 }

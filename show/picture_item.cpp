@@ -87,3 +87,7 @@ BOOL PictureItem::Prepare() {
   if (NothingUsesIt()) return TRUE;
   return PreparePicture();
 }
+
+// Whether anything uses the picture is not known yet: one that turns out unused is decoded for
+// nothing, and its result is never looked at.
+bool PictureItem::CanPrepareAhead() { return !IsText() && !imageData.empty(); }

@@ -35,6 +35,7 @@ class PictureItem : public ShowItem {
   int32_t decodedWidth = 0, decodedHeight = 0;
   RgbImage* image = nullptr;  // the picture holder
   int32_t shown = 0;
+  int32_t probed = 0;  // 0, or 1 + the ProbeOutcome PrepareAhead found for imageData
   PlacementProperty currentPlacement, previousPlacement, savedPlacement;
   ColourProperty colour;
   PictureSurface* savedBackground = nullptr;
@@ -46,6 +47,8 @@ class PictureItem : public ShowItem {
   void CopyFrom(const ShowItem& other) override;
   void Transfer(CArchive& ar) override;
   BOOL Prepare() override;
+  bool CanPrepareAhead() override;
+  void PrepareAhead() override;  // decodes imageData once to learn whether and at what size it decodes
   BOOL Play(CDC*, int*, SceneContext*) override { return FALSE; }
   ShowItem* CreateNew() const override { return new PictureItem; }
   void AddUser(ShowItem* item) override { users.Append(item); }

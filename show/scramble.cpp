@@ -1,11 +1,30 @@
 #include "show/scramble.h"
 
+#include <stdint.h>
+#include <string.h>
+
 BYTE ScrambleKey(DWORD length) { return (BYTE)((length % kScrambleModulus) + kScrambleAddend); }
 
+// Adds k to each of the four bytes of x, each modulo 256 (no carry between bytes).
+static inline uint32_t AddBytes(uint32_t x, uint32_t kkkk) {
+  return ((x & 0x7F7F7F7Fu) + (kkkk & 0x7F7F7F7Fu)) ^ ((x ^ kkkk) & 0x80808080u);
+}
+
+// Four bytes at a time: embedded files are hundreds of megabytes in a large show, and the runtime's
+// build does not vectorise this loop itself.
 void ScramblePiece(BYTE* bytes, size_t count, DWORD fieldLength, ScrambleDirection direction) {
   BYTE k = ScrambleKey(fieldLength);
   if (direction == scrambleWrite) k = (BYTE)(0u - k);
-  for (size_t i = 0; i < count; ++i) bytes[i] = (BYTE)(bytes[i] + k);
+  const uint32_t kkkk = k * 0x01010101u;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint32_t w[2];
+    memcpy(w, bytes + i, 8);
+    w[0] = AddBytes(w[0], kkkk);
+    w[1] = AddBytes(w[1], kkkk);
+    memcpy(bytes + i, w, 8);
+  }
+  for (; i < count; ++i) bytes[i] = (BYTE)(bytes[i] + k);
 }
 
 DWORD ScrambleBlock(BYTE* bytes, DWORD length, ScrambleDirection direction) {

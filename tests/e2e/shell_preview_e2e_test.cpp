@@ -118,7 +118,14 @@ struct NamedRuntime {
     path = folder + "\\" + fileName;
     copied = CopyFileA(RuntimePath(), path.c_str(), FALSE) != FALSE;
   }
-  std::string Snapshot(const char* name) const { return folder + "\\" + name; }
+  // A snapshot file in the running program's own folder ("ShowSaver-<id>" in its temporary folder).
+  std::string Snapshot(const char* name) const {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\ShowSaver-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return folder + "\\no-snapshot-folder\\" + name;
+    FindClose(search);
+    return folder + "\\" + found.cFileName + "\\" + name;
+  }
   std::string folder, path;
   bool copied;
 };
