@@ -19,7 +19,6 @@ pkgs+=(libx11-dev)  # the display sampler of the screen benchmarks
 
 missing=()
 reinstall=()
-pkgs+=(libx11-dev)  # the launch benchmark's probe of the X display
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
