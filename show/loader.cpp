@@ -7,9 +7,10 @@
 #include "show/show_version.h"
 
 // A user list names items by index; an index outside the list is damage.
-static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items) {
+static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items, ReadItemsWatcher* watcher) {
   int32_t count;
   ar.Transfer(count);
+  if (watcher) watcher->UserCount(source, count);
   for (int32_t i = 0; i < count; ++i) {
     int32_t index;
     ar.Transfer(index);
@@ -20,16 +21,18 @@ static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items) {
   }
 }
 
-void ReadItems(CArchive& ar, ItemList& items) {
+void ReadItems(CArchive& ar, ItemList& items, ReadItemsWatcher* watcher) {
   ItemRegistry* registry = GetItemRegistry();
   int32_t count;
   ar.Transfer(count);
+  if (watcher) watcher->ItemCount(count);
   for (int32_t i = 0; i < count; ++i) {
     int32_t typeId;
     ar.Transfer(typeId);
     ShowItem* prototype = registry->GetPrototype(typeId);
     if (!prototype) throw CArchiveException(CArchiveException::badClass);
     ShowItem* item = prototype->CreateNew();
+    const uint64_t start = watcher ? ar.Remaining() : 0;
     try {
       item->Load(ar);
     } catch (...) {
@@ -37,10 +40,11 @@ void ReadItems(CArchive& ar, ItemList& items) {
       throw;
     }
     items.Add(item);
+    if (watcher) watcher->Record(*item, start, ar.Remaining());
   }
   for (int i = 0; i < items.GetSize(); ++i) {
     ShowItem* item = items.ItemAt(i);
-    if (item->HasUserList()) ReadUsers(ar, *item, items);
+    if (item->HasUserList()) ReadUsers(ar, *item, items, watcher);
   }
 }
 

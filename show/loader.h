@@ -8,6 +8,17 @@
 BOOL LoadShow(CArchive& ar, ItemList& items);
 // Fields 4 to 6 of the payload: the item count, the records and the user lists. Raises the
 // archive's exceptions.
-void ReadItems(CArchive& ar, ItemList& items);
+void ReadItems(CArchive& ar, ItemList& items, class ReadItemsWatcher* watcher = nullptr);
+
+// Told where each part of the payload lies, for a reader that keeps the payload's exact bytes
+// (positions as the bytes the archive still holds). The runtime passes none.
+class ReadItemsWatcher {
+ public:
+  virtual ~ReadItemsWatcher() = default;
+  virtual void ItemCount(int32_t) {}
+  // A record read: from behind its type id (startRemaining) to its end (endRemaining).
+  virtual void Record(ShowItem&, uint64_t /*startRemaining*/, uint64_t /*endRemaining*/) {}
+  virtual void UserCount(ShowItem&, int32_t) {}
+};
 // The signature text the runtime expects (its string table on Windows).
 CString ExpectedSignature();

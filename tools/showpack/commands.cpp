@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,10 @@ const char kBuildHelp[] =
     "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
     "                         it is replaced only when the new one is complete\n"
     "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
-    "                         it must be exactly 520,192 bytes\n";
+    "                         it must be exactly 520,192 bytes\n"
+    "  --strict               refuse values that a show can store but a person hardly means\n"
+    "                         (an effect id of 200, a negative size), which are otherwise kept\n"
+    "                         with a warning\n";
 
 const char kDumpHelp[] =
     "usage: showpack dump NAME.scr -o DIR\n"
@@ -59,12 +64,14 @@ const char kValidateHelp[] =
     "usage: showpack validate SHOW.json [--runtime PATH]\n"
     "\n"
     "Makes every check that build makes on the description and the files it names, and writes\n"
-    "nothing. With --runtime the runtime is checked as well.\n";
+    "nothing. With --runtime the runtime is checked as well. Unusual values that a show can store\n"
+    "(an effect id of 200, a negative size) are warnings and exit 0; with --strict they are errors.\n";
 
 struct Args {
   std::vector<std::string> positional;
   std::string output, runtime;
   bool help = false;
+  bool strict = false;  // unusual values are errors, not warnings
 };
 
 // Options take their value as the next argument or after '='.
@@ -87,6 +94,7 @@ Args ParseArgs(int argc, char** argv, bool takesRuntime) {
     if (arg == "-h" || arg == "--help") a.help = true;
     else if (arg == "-o" || arg == "--output") takeValue(a.output);
     else if (arg == "--runtime" && takesRuntime) takeValue(a.runtime);
+    else if (arg == "--strict" && takesRuntime) a.strict = true;
     else if (arg.size() > 1 && arg[0] == '-') Fail(kExitUsage, "unknown option " + arg);
     else a.positional.push_back(arg);
   }
@@ -115,6 +123,10 @@ std::string CheckRuntime(const std::string& given) {
   return path;
 }
 
+void ReportWarnings(const ShowDescription& show, FILE* err) {
+  for (const std::string& w : show.warnings) fprintf(err, "showpack: warning: %s: %s\n", show.file.c_str(), w.c_str());
+}
+
 int Report(const ShowpackError& e, FILE* err) {
   fprintf(err, "showpack: %s\n", e.message.c_str());
   return e.exitCode;
@@ -137,7 +149,9 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     const std::string path = OneDescription(a, kValidateHelp);
     ItemRegistry registry;
     ShowDescription show;
+    show.strict = a.strict;
     ReadDescription(path, show);
+    ReportWarnings(show, err);
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
             FormatVersion(show.version).c_str());
@@ -159,7 +173,9 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     }
     ItemRegistry registry;
     ShowDescription show;
+    show.strict = a.strict;
     ReadDescription(path, show);
+    ReportWarnings(show, err);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
     LoadEmbeddedFiles(show);
@@ -181,7 +197,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     StdioFile file(output.stream());
     try {
       CArchive ar(&file, CArchive::store, 1 << 16);
-      WriteShow(ar, show.items, show.version);
+      WriteShow(ar, show.items, show.version, nullptr, &show.form);
       ar.Close();
     } catch (const CFileException&) {
       Fail(kExitIo, target + ": write failed (is the disk full?)");
@@ -217,7 +233,27 @@ int RunDump(int argc, char** argv, FILE* out, FILE* err) {
   }
 }
 
+static int Dispatch(int argc, char** argv, FILE* out, FILE* err);
+
+// No input ends the tool with an abort: whatever a command did not turn into its own message is
+// reported here with the exit code of its kind.
 int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    return Dispatch(argc, argv, out, err);
+  } catch (const ShowpackError& e) {
+    return Report(e, err);
+  } catch (const std::bad_alloc&) {
+    return Report({kExitIo, "out of memory"}, err);
+  } catch (const CMemoryException&) {
+    return Report({kExitIo, "out of memory"}, err);
+  } catch (const CException&) {
+    return Report({kExitIo, "a file could not be read or written"}, err);
+  } catch (const std::exception& e) {
+    return Report({kExitInvalidShow, std::string("the description could not be handled: ") + e.what()}, err);
+  }
+}
+
+static int Dispatch(int argc, char** argv, FILE* out, FILE* err) {
   g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
   if (argc < 2 || !strcmp(argv[1], "-h") || !strcmp(argv[1], "--help") || !strcmp(argv[1], "help")) {
     fputs(kToolHelp, argc < 2 ? err : out);

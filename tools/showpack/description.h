@@ -10,6 +10,7 @@
 
 #include "show/item.h"
 #include "show/show_version.h"
+#include "show/writer.h"
 
 // A file that an item embeds. Until LoadEmbeddedFiles, the item's block holds only the head.
 struct EmbeddedSource {
@@ -24,10 +25,15 @@ struct ShowDescription {
   ItemList items;
   std::map<const ShowItem*, EmbeddedSource> sources;
   std::vector<std::string> locations;  // per item, where it stands in the description
+  StoredForm form;                     // the "raw" fields: bytes that the fields do not say
+  bool strict = false;                 // set before reading: unusual values are errors
+  std::vector<std::string> warnings;   // unusual values that are stored as they are
 };
 
 // Throws ShowpackError (kExitInvalidShow) listing every problem. An ItemRegistry must exist.
 void ReadDescription(const std::string& path, ShowDescription& show);
+// The same for a description's text; path names it in messages, and files are found beside it.
+void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show);
 // Reads every embedded file completely into its item, once.
 void LoadEmbeddedFiles(ShowDescription& show);
 

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "show/item.h"
+#include "show/writer.h"
 
 struct ScrShow {
   float version = 0;
   ItemList items;
   unsigned long long payloadBytes = 0;
+  StoredForm form;  // what the fields do not say, as the payload stores it
 };
 
 // Throws ShowpackError (kExitIo) when the file is no show or is damaged. An ItemRegistry must exist.
