@@ -20,6 +20,12 @@ class DataBlock {
   void CopyFrom(const DataBlock& other);
   // Takes over a block allocated with AllocFixedBlock.
   void Adopt(BYTE* bytes, DWORD size);
+  void Swap(DataBlock& other) {
+    BYTE* b = bytes_;
+    DWORD n = size_;
+    bytes_ = other.bytes_, size_ = other.size_;
+    other.bytes_ = b, other.size_ = n;
+  }
 
   // The block as a scrambled raw field of the given size: loading allocates and reads it (after
   // checking the stream can hold it) and unscrambles it; storing scrambles a copy piece by piece.

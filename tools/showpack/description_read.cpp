@@ -333,7 +333,10 @@ void DescriptionReader::CheckFiles() {
         }
       } else {
         const int32_t type = MediaTypeOfHead(src.head);
-        if (type < 0) {
+        if (type < 0 && show_.version < 2.0f) {
+          // the version stores no type: the runtime takes the content's, as it does here
+          m->mediaType = DetectMediaType(src.head.data(), (DWORD)src.head.size());
+        } else if (type < 0) {
           r.Error("file", "file \"" + path +
                               "\" is none of WAV, AVI, MP3 or MIDI by its content; give its \"type\"");
           continue;

@@ -180,7 +180,8 @@ void Dumper::MatchLoops() {
       open.pop_back();
       const ShowItem* a = items_.ItemAt(s);
       const ShowItem* b = items_.ItemAt(i);
-      if (a->name.text == b->name.text && a->tag == b->tag && a->disabled == b->disabled) loopEnd_[s] = i;
+      const bool raw = show_.form.records.count(s) || show_.form.records.count(i);  // one object has one "raw"
+      if (a->name.text == b->name.text && a->tag == b->tag && a->disabled == b->disabled && !raw) loopEnd_[s] = i;
     }
   }
 }

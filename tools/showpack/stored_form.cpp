@@ -103,6 +103,31 @@ std::vector<BYTE> ModelRecord(ShowItem& item) {
   return sink.kept;
 }
 
+// The record that building the item's description would write: the item's fields as dump
+// describes them, read into a new item, which borrows the item's embedded file while it is stored.
+static std::vector<BYTE> DescribedRecord(ShowItem& item) {
+  ShowItem* fresh = NewDefaultItem(item);
+  const Json fields = DescribeItemFields(item);
+  std::vector<std::string> problems;
+  ItemContext context;
+  FieldReader reader(fields, context, problems, "", &problems);
+  ReadItemFields(reader, *fresh);
+  DataBlock* mine = EmbeddedData(item);
+  DataBlock* borrowed = EmbeddedData(*fresh);
+  if (mine && borrowed) mine->Swap(*borrowed);
+  std::vector<BYTE> record;
+  try {
+    record = ModelRecord(*fresh);
+  } catch (...) {
+    if (mine && borrowed) mine->Swap(*borrowed);
+    delete fresh;
+    throw;
+  }
+  if (mine && borrowed) mine->Swap(*borrowed);
+  delete fresh;
+  return record;
+}
+
 void FormWatcher::Collect(FILE* file, uint64_t payloadOffset, ItemList& items, StoredForm& form) {
   if (itemCount < 0) form.emptyItemCount = itemCount;
   for (const Range& r : ranges_) {
@@ -110,7 +135,7 @@ void FormWatcher::Collect(FILE* file, uint64_t payloadOffset, ItemList& items, S
     std::vector<BYTE> stored((size_t)length);
     if (!SeekTo(file, payloadOffset + r.start) || fread(stored.data(), 1, stored.size(), file) != stored.size())
       throw CFileException(0);
-    if (stored != ModelRecord(*r.item)) form.records[r.item->index] = stored;
+    if (stored != DescribedRecord(*r.item)) form.records[r.item->index] = stored;
   }
   for (auto& uc : userCounts_)
     if (uc.first->Users()->GetSize() == 0) form.emptyUserCounts[uc.first->index] = uc.second;
