@@ -15,6 +15,7 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/runtime_check.h"
 
 #if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
 #include "tools/showpack/effect_cmd.h"
@@ -152,6 +153,10 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     show.strict = a.strict;
     ReadDescription(path, show);
     ReportWarnings(show, err);
+    LoadEmbeddedFiles(show, true);
+    std::vector<std::string> notes;
+    CheckAsTheRuntimeLoads(show, notes);
+    for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", path.c_str(), n.c_str());
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
             FormatVersion(show.version).c_str());
@@ -179,6 +184,9 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
     LoadEmbeddedFiles(show);
+    std::vector<std::string> notes;
+    CheckAsTheRuntimeLoads(show, notes);
+    for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", path.c_str(), n.c_str());
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);

@@ -34,8 +34,8 @@ struct ShowDescription {
 void ReadDescription(const std::string& path, ShowDescription& show);
 // The same for a description's text; path names it in messages, and files are found beside it.
 void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show);
-// Reads every embedded file completely into its item, once.
-void LoadEmbeddedFiles(ShowDescription& show);
+// Reads every embedded file completely into its item, once; only the pictures' with picturesOnly.
+void LoadEmbeddedFiles(ShowDescription& show, bool picturesOnly = false);
 
 // The largest embedded file the format can hold: its size is stored as a DWORD.
 const uint64_t kMaxEmbeddedFile = 0xFFFFFFFFull;

@@ -548,9 +548,10 @@ void ReadDescriptionText(const std::string& text, const std::string& path, ShowD
   Fail(kExitInvalidShow, message);
 }
 
-void LoadEmbeddedFiles(ShowDescription& show) {
+void LoadEmbeddedFiles(ShowDescription& show, bool picturesOnly) {
   for (auto& entry : show.sources) {
     ShowItem* item = const_cast<ShowItem*>(entry.first);
+    if (picturesOnly && item->typeId != kPictureItem) continue;
     const EmbeddedSource& src = entry.second;
     DataBlock& block = item->typeId == kMediaItem ? static_cast<MediaItem*>(item)->data
                                                   : static_cast<PictureItem*>(item)->imageData;

@@ -1,0 +1,130 @@
+#include "tools/showpack/runtime_check.h"
+
+#include <string.h>
+
+#include "framework/exceptions.h"
+#include "framework/msgbox.h"
+#include "show/picture_item.h"
+#include "show/registry.h"
+#include "tools/showpack/errors.h"
+#include "tools/showpack/fields.h"
+#include "tools/showpack/files.h"
+#include "tools/showpack/jpeg_recode.h"
+#include "tools/showpack/names.h"
+
+namespace {
+
+const size_t kMaxReported = 40;
+
+std::string g_lastMessage;  // the message box the preparation showed
+
+int RecordMessage(const char* text, UINT) {
+  g_lastMessage = text;
+  return IDOK;
+}
+
+// The items stand in the registry's list while they prepare (a loop end finds its start there),
+// and leave it again without being deleted.
+class Borrowed {
+ public:
+  explicit Borrowed(ItemList& items) : list_(GetItemRegistry()->GetItemList()) {
+    for (int i = 0; i < items.GetSize(); ++i) list_.Add(items.ItemAt(i));
+  }
+  ~Borrowed() { list_.RemoveAll(); }
+
+ private:
+  ItemList& list_;
+};
+
+// A 1 x 1 24-bit BMP.
+std::vector<BYTE> StandInPicture() {
+  std::vector<BYTE> b(58, 0);
+  auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = (BYTE)(v >> (8 * i)); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, 58), put32(10, 54), put32(14, 40), put32(18, 1), put32(22, 1);
+  b[26] = 1, b[28] = 24;
+  put32(34, 4);
+  return b;
+}
+
+std::string Describe(const ShowDescription& show, int i) {
+  const ShowItem& item = *show.items.ItemAt(i);
+  ItemContext context;
+  context.showIndex = i;
+  context.kindName = KindName(item);
+  context.location = i < (int)show.locations.size() ? show.locations[i] : "";
+  context.itemName = AnsiToUtf8(item.name.text.c_str());
+  return context.Describe();
+}
+
+void Replace(DataBlock& block, const std::vector<BYTE>& bytes) {
+  block.Free();
+  memcpy(block.Allocate((DWORD)bytes.size()), bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes) {
+  std::vector<std::string> problems;
+  for (int i = 0; i < show.items.GetSize(); ++i) {
+    ShowItem* item = show.items.ItemAt(i);
+    if (item->typeId != kPictureItem) continue;
+    PictureItem& picture = *static_cast<PictureItem*>(item);
+    if (picture.IsText()) continue;
+    const bool snapshot = picture.origin == kOriginDesktop || picture.origin == kOriginWallpaper;
+    if (snapshot && picture.imageData.empty() && !picture.NothingUsesIt()) {
+      Replace(picture.imageData, StandInPicture());
+      show.form.records.erase(i);
+      notes.push_back(Describe(show, i) + ": a " + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
+                      " snapshot without a file: build stores a 1 x 1 stand-in picture, which the saver replaces "
+                      "with the snapshot when it first shows the picture");
+    }
+    if (IsArithmeticJpeg(picture.imageData.data(), picture.imageData.size())) {
+      std::vector<BYTE> recoded;
+      std::string why;
+      auto src = show.sources.find(item);
+      const std::string file = src == show.sources.end() ? "its picture" : "\"" + src->second.path + "\"";
+      if (!RecodeWithHuffman(picture.imageData.data(), picture.imageData.size(), recoded, why)) {
+        problems.push_back(Describe(show, i) + ": field \"file\": " + file +
+                           " is an arithmetic-coded JPEG, which the saver cannot show, and re-encoding it failed: " + why);
+        continue;
+      }
+      notes.push_back(Describe(show, i) + ": " + file +
+                      " is an arithmetic-coded JPEG, which the saver cannot show: build stores it re-encoded "
+                      "with Huffman coding, every pixel the same (" + std::to_string(picture.imageData.size()) + " -> " +
+                      std::to_string(recoded.size()) + " bytes)");
+      Replace(picture.imageData, recoded);
+      show.form.records.erase(i);  // the stored size changes
+    }
+  }
+
+  MessageBoxHook previous = SetMessageBoxHook(RecordMessage);
+  {
+    Borrowed borrowed(show.items);
+    for (int i = 0; i < show.items.GetSize(); ++i) {
+      ShowItem* item = show.items.ItemAt(i);
+      item->index = i;
+      g_lastMessage.clear();
+      BOOL prepared = FALSE;
+      try {
+        prepared = item->Prepare();
+      } catch (const CException&) {
+        g_lastMessage = "out of memory";
+      }
+      if (prepared) continue;
+      std::string said = g_lastMessage;
+      for (char& c : said)
+        if (c == '\n' || c == '\r') c = ' ';
+      problems.push_back(Describe(show, i) + ": the saver would refuse to start with this item" +
+                         (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
+                                       : ": it would say \"" + AnsiToUtf8(said) + "\""));
+    }
+  }
+  SetMessageBoxHook(previous);
+  if (problems.empty()) return;
+  std::string message;
+  for (size_t i = 0; i < problems.size() && i < kMaxReported; ++i) message += (i ? "\n" : "") + show.file + ": " + problems[i];
+  if (problems.size() > kMaxReported)
+    message += "\n" + show.file + ": ... and " + std::to_string(problems.size() - kMaxReported) + " more";
+  Fail(kExitInvalidShow, message);
+}
