@@ -1,5 +1,5 @@
-// libFuzzer target over the description reader and every check that validate makes (nothing is
-// written). The descriptions refer to files by the names the unit tests use; a folder holding such
+// libFuzzer target over the description reader and every check that validate makes, the saver's
+// own preparation of the items included (nothing is written). The descriptions refer to files by the names the unit tests use; a folder holding such
 // files, made at start, stands beside the description so that the file checks run too.
 #include <stddef.h>
 #include <stdint.h>
@@ -13,6 +13,7 @@
 #include "show/registry.h"
 #include "tools/showpack/description.h"
 #include "tools/showpack/errors.h"
+#include "tools/showpack/runtime_check.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ShowDescription show;
   try {
     ReadDescriptionText(std::string((const char*)data, size), g_description, show);
+    LoadEmbeddedFiles(show, true);
+    std::vector<std::string> notes;
+    CheckAsTheRuntimeLoads(show, notes);
   } catch (const ShowpackError& e) {
     if (e.exitCode != kExitInvalidShow) abort();  // a description's problem is always exit code 1
   }
