@@ -115,6 +115,8 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       std::string said = g_lastMessage;
       for (char& c : said)
         if (c == '\n' || c == '\r') c = ' ';
+      said.erase(0, said.find_first_not_of(' '));
+      said.erase(said.find_last_not_of(' ') + 1);
       problems.push_back(Describe(show, i) + ": the saver would refuse to start with this item" +
                          (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
                                        : ": it would say \"" + AnsiToUtf8(said) + "\""));
