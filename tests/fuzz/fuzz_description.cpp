@@ -18,6 +18,14 @@
 namespace {
 
 std::string g_description;  // the path the text is read as
+std::string g_dir;
+const char* const kFiles[] = {"photo.bmp", "photo.png", "photo.jpg", "photo.tga", "anim.gif",
+                              "sound.wav", "clip.avi",  "song.mp3",  "frames.mp3", "tune.mid"};
+
+void RemoveFolder() {
+  for (const char* name : kFiles) remove((g_dir + name).c_str());
+  rmdir(g_dir.c_str());
+}
 
 int Silent(const char*, UINT) { return IDOK; }
 
@@ -60,6 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Put(dir, "frames.mp3", Padded("\xFF\xFB\x90"));
   Put(dir, "tune.mid", Padded(std::string("MThd\0\0\0\x06", 8)));
   g_description = dir + "show.json";
+  g_dir = dir;
+  atexit(RemoveFolder);
   SetMessageBoxHook(Silent);
   return 0;
 }

@@ -137,6 +137,18 @@ TEST_F(ShowpackTest, ArithmeticJpegIsStoredReencodedWithTheSamePixels) {
   ASSERT_EQ(h, 32);
   EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + w * h * 3), DecodeWithLibjpeg(original)) << "lossless";
   KitFree(pixels);
+
+  // A picture that nothing enabled uses is never decoded by the saver: it is stored as it is, so
+  // that a dumped show builds into the same bytes.
+  const std::string unused = Write("unused.json", Items(R"([{"kind": "picture", "file": "arith.jpg", "disabled": true}])"));
+  RunResult u = Showpack({"build", unused, "-o", dir + "unused.scr", "--runtime", runtime});
+  ASSERT_EQ(u.code, 0) << u.err;
+  EXPECT_EQ(u.out.find("re-encoded"), std::string::npos) << u.out;
+  ItemRegistry again;
+  const std::string kept = ReadBytes(dir + "unused.scr").substr(520192);
+  ASSERT_TRUE(LoadBytes(again, std::vector<BYTE>(kept.begin(), kept.end())));
+  auto* stored2 = static_cast<PictureItem*>(again.GetItemList().ItemAt(0));
+  EXPECT_EQ(std::string((const char*)stored2->imageData.data(), stored2->imageData.size()), original);
 }
 
 TEST_F(ShowpackTest, SnapshotPictureWithoutFileGetsAStandIn) {
@@ -154,10 +166,22 @@ TEST_F(ShowpackTest, SnapshotPictureWithoutFileGetsAStandIn) {
   auto* picture = static_cast<PictureItem*>(registry.GetItemList().ItemAt(0));
   EXPECT_EQ(picture->origin, kOriginDesktop);
   EXPECT_FALSE(picture->imageData.empty());
+  EXPECT_EQ(picture->fitToScreen, 1) << "the saver shows a snapshot at the size of what it replaces";
   // and the dump of it builds the same show again
   ASSERT_EQ(Showpack({"dump", dir + "snap.scr", "-o", dir + "d"}).code, 0);
   ASSERT_EQ(Showpack({"build", dir + "d/show.json", "-o", dir + "again.scr", "--runtime", runtime}).code, 0);
   EXPECT_EQ(ReadBytes(dir + "again.scr"), ReadBytes(dir + "snap.scr"));
+  // A size given is kept; a version that stores no size cannot show the stand-in's snapshot well.
+  const std::string sized = Write("sized.json", Items(R"([{"kind": "picture", "name": "W", "origin": "wallpaper",
+                                                         "displayWidth": 320, "displayHeight": 200},
+                                                        {"kind": "show", "picture": "W"}])"));
+  EXPECT_EQ(Showpack({"validate", sized}).code, 0);
+  const std::string old = Write("old.json", R"({"version": 4.0, "items": [{"kind": "picture", "name": "D",
+      "origin": "desktop"}, {"kind": "show", "picture": "D"}]})");
+  RunResult r = Showpack({"validate", old});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("item 0 \"D\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("screen's size"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -73,13 +73,25 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
     if (picture.IsText()) continue;
     const bool snapshot = picture.origin == kOriginDesktop || picture.origin == kOriginWallpaper;
     if (snapshot && picture.imageData.empty() && !picture.NothingUsesIt()) {
+      // The saver shows a snapshot at the size of the picture it replaces: without a size of its
+      // own, the snapshot is shown at the screen's size.
+      const bool sized = picture.fitToScreen || picture.displayWidth || picture.displayHeight;
+      if (!sized && show.version <= 4.01f) {
+        problems.push_back(Describe(show, i) + ": field \"file\": a snapshot picture without a file is shown at the "
+                           "screen's size, which a show of version " + FormatVersion(show.version) +
+                           " cannot store; give a file of the size to show it at, or choose a newer \"version\"");
+        continue;
+      }
+      if (!sized) picture.fitToScreen = 1;
       Replace(picture.imageData, StandInPicture());
       show.form.records.erase(i);
       notes.push_back(Describe(show, i) + ": a " + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
                       " snapshot without a file: build stores a 1 x 1 stand-in picture, which the saver replaces "
-                      "with the snapshot when it first shows the picture");
+                      "with the snapshot when it first shows the picture" +
+                      (sized ? "" : ", shown at the screen's size (\"fitToScreen\")"));
     }
-    if (IsArithmeticJpeg(picture.imageData.data(), picture.imageData.size())) {
+    // A picture that nothing enabled uses is never decoded by the saver: it stays as it is.
+    if (!picture.NothingUsesIt() && IsArithmeticJpeg(picture.imageData.data(), picture.imageData.size())) {
       std::vector<BYTE> recoded;
       std::string why;
       auto src = show.sources.find(item);
