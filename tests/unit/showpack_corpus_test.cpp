@@ -179,6 +179,17 @@ std::vector<std::pair<std::string, std::vector<BYTE>>> HandMadePayloads() {
     s.i32(0);
     out.push_back({"face name padding", s.b});
   }
+  {
+    Stream s;  // a face name of 32 bytes without a NUL (found by fuzzing the round trip)
+    BYTE font[60] = {0};
+    memset(font + 28, 'F', 32);
+    ScrambleBlock(font, 60, scrambleWrite);
+    s.header(4.5f).i32(1).i32(kPictureItem).common("t").i32(1).i32(1).i32(1).i32(0).i32(0).i32(0).i32(0);
+    s.u32(0).u32(0xFFFFFF).i32(0).text("hi");
+    s.b.insert(s.b.end(), font, font + 60);
+    s.i32(0);
+    out.push_back({"face name without a NUL", s.b});
+  }
   return out;
 }
 
@@ -190,6 +201,9 @@ TEST_F(ShowpackTest, EveryLoadableShowSurvivesDumpAndBuildByteForByte) {
   for (const auto& entry : corpus) {
     SCOPED_TRACE(entry.first);
     const std::vector<BYTE>& payload = entry.second;
+    if (const char* seeds = getenv("SHOWPACK_TEST_PAYLOADS"))  // the round-trip fuzzer's seeds
+      WriteBytes(std::string(seeds) + "/payload-" + std::to_string(&entry - &corpus[0]) + ".bin",
+                 std::string(payload.begin(), payload.end()));
     {
       ItemRegistry registry;
       MessageLog log;

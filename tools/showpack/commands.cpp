@@ -32,7 +32,7 @@ const char kToolHelp[] =
     "commands:\n"
     "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
     "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
-    "  validate SHOW.json [--runtime PATH]            check a description without writing\n"
+    "  validate SHOW.json [--runtime PATH] [--strict] check a description without writing\n"
 #ifdef HAVE_EFFECT_COMMAND
     "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
 #endif
@@ -42,7 +42,7 @@ const char kToolHelp[] =
     "3 the runtime is missing or not a runtime, 4 a file could not be written or a .scr not read.\n";
 
 const char kBuildHelp[] =
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH]\n"
+    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict]\n"
     "\n"
     "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
     "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
@@ -62,7 +62,7 @@ const char kDumpHelp[] =
     "  -o, --output DIR  the folder to write (made when missing; files in it are replaced)\n";
 
 const char kValidateHelp[] =
-    "usage: showpack validate SHOW.json [--runtime PATH]\n"
+    "usage: showpack validate SHOW.json [--runtime PATH] [--strict]\n"
     "\n"
     "Makes every check that build makes on the description and the files it names, and writes\n"
     "nothing. With --runtime the runtime is checked as well. Unusual values that a show can store\n"
