@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <string>
@@ -46,6 +47,17 @@ std::string ReadAll(const std::string& path) {
   return s;
 }
 
+// The dump's folder holds files only.
+void RemoveFolder(const std::string& folder) {
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' || (e->d_name[1] && (e->d_name[1] != '.' || e->d_name[2])))
+        remove((folder + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  rmdir(folder.c_str());
+}
+
 int Run(std::vector<std::string> args) {
   args.insert(args.begin(), "showpack");
   std::vector<char*> argv;
@@ -79,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(zeros.data(), 1, zeros.size(), f);
   fwrite(data, 1, size, f);
   fclose(f);
-  (void)!system(("rm -rf '" + folder + "' '" + out + "'").c_str());
+  RemoveFolder(folder);
+  remove(out.c_str());
   if (Run({"dump", in, "-o", folder}) != 0) abort();  // a show that loads is always dumped
   if (Run({"build", folder + "/show.json", "-o", out, "--runtime", g_dir + "runtime.scr"}) != 0) abort();
   const std::string rebuilt = ReadAll(out);

@@ -180,6 +180,15 @@ std::vector<std::pair<std::string, std::vector<BYTE>>> HandMadePayloads() {
     out.push_back({"face name padding", s.b});
   }
   {
+    Stream s;  // a disabled picture that nothing uses, holding bytes of no image (found by fuzzing)
+    std::vector<BYTE> data = Scrambled("junk!!");
+    s.header(4.5f).i32(1).i32(kPictureItem).common("x", 0, 1).i32(0).i32(1).i32(1).i32(0).i32(0).i32(0).i32(0);
+    s.u32((DWORD)data.size()).text("g");
+    s.b.insert(s.b.end(), data.begin(), data.end());
+    s.i32(0);
+    out.push_back({"unused picture of no image format", s.b});
+  }
+  {
     Stream s;  // a face name of 32 bytes without a NUL (found by fuzzing the round trip)
     BYTE font[60] = {0};
     memset(font + 28, 'F', 32);

@@ -54,9 +54,6 @@ const BadCase kBadCases[] = {
     {"face too long", "[{\"kind\": \"text\", \"font\": {\"face\": \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\"}}]",
      {"field \"font.face\"", "longer than 31"}, 1},
     {"text outside the code page", "[{\"kind\": \"note\", \"text\": \"\\u4e2d\"}]", {"U+4E2D", "Windows-1252"}, 1},
-    {"media not what its type says", "[{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"sound.wav\", \"type\": \"midi\"}]",
-     {"item 0 \"Tune\"", "field \"file\"", "sound.wav\" is not a MIDI file (MThd): it looks like \"wav\""}, 1},
-    {"media not an AVI", "[{\"kind\": \"media\", \"file\": \"song.mp3\", \"type\": \"avi\"}]", {"is not an AVI file"}, 1},
     {"media of no known kind", "[{\"kind\": \"media\", \"file\": \"photo.bmp\"}]", {"none of WAV, AVI, MP3 or MIDI"}, 1},
     {"image the runtime cannot show", "[{\"kind\": \"picture\", \"name\": \"Anim\", \"file\": \"anim.gif\"}]",
      {"item 0 \"Anim\"", "anim.gif\" is a GIF image", "cannot show"}, 1},
@@ -119,6 +116,11 @@ TEST_F(ShowpackTest, UnusualValuesWarnAndStrictRefusesThem) {
       {"[{\"kind\": \"picture\", \"file\": \"photo.bmp\", \"origin\": 0, \"displayWidth\": -20}]",
        {"field \"origin\"", "field \"displayWidth\""}},
       {"{\"version\": -1, \"items\": []}", {"field \"version\"", "-1"}},
+      {"[{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"sound.wav\", \"type\": \"midi\"}]",
+       {"item 0 \"Tune\"", "field \"file\"", "sound.wav\" is not a MIDI file (MThd): it looks like \"wav\""}},
+      {"[{\"kind\": \"media\", \"file\": \"song.mp3\", \"type\": \"avi\"}]", {"is not an AVI file"}},
+      {"[{\"kind\": \"picture\", \"file\": \"anim.gif\", \"disabled\": true}]",
+       {"anim.gif\" is a GIF image", "nothing enabled shows it"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

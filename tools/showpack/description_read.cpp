@@ -288,7 +288,7 @@ void DescriptionReader::Resolve() {
 void DescriptionReader::CheckFiles() {
   static const Json kEmpty = Json::object();
   for (PendingFile& pf : files_) {
-    FieldReader r(kEmpty, pf.context, errors);
+    FieldReader r(kEmpty, pf.context, errors, "", Warnings());
     const bool media = pf.item->typeId == kMediaItem;
     PictureItem* picture = media ? nullptr : static_cast<PictureItem*>(pf.item);
     if (!pf.value) {
@@ -326,11 +326,9 @@ void DescriptionReader::CheckFiles() {
     if (media) {
       MediaItem* m = static_cast<MediaItem*>(pf.item);
       if (pf.typeGiven) {
+        // The saver loads any bytes as any type (its player fails later): a warning.
         const std::string why = CheckMediaHead(src.head, m->mediaType);
-        if (!why.empty()) {
-          r.Error("file", "file \"" + path + "\" " + why + ", as \"type\" says");
-          continue;
-        }
+        if (!why.empty()) r.Warn("file", "file \"" + path + "\" " + why + ", as \"type\" says");
       } else {
         const int32_t type = MediaTypeOfHead(src.head);
         if (type < 0 && show_.version < 2.0f) {
@@ -344,11 +342,13 @@ void DescriptionReader::CheckFiles() {
         m->mediaType = type;
       }
     } else {
+      // A picture that nothing enabled uses is never decoded by the saver: any bytes load.
       const std::string why = CheckImageHead(src.head);
-      if (!why.empty()) {
+      if (!why.empty() && Needed(pf.item)) {
         r.Error("file", "file \"" + path + "\" " + why);
         continue;
       }
+      if (!why.empty()) r.Warn("file", "file \"" + path + "\" " + why + " (nothing enabled shows it)");
     }
     CString& fileName = media ? static_cast<MediaItem*>(pf.item)->fileName : picture->fileName;
     if (!pf.fileNameGiven) {
