@@ -84,11 +84,13 @@ std::vector<BYTE> HostileShow(float version) {
   fill->colour.colour = 0xFF123456;
   auto* note = new NoteItem;
   note->tag = INT32_MAX;
-  ShowItem* all[] = {image, text, show, move, line, delay, start, end, media, play, stop, link, fill, note};
+  auto* odd = new HidePictureItem;  // disabled, so the saver loads it with a media item as its source
+  odd->disabled = 1;
+  ShowItem* all[] = {image, text, show, move, line, delay, start, end, media, play, stop, link, fill, note, odd};
   for (ShowItem* item : all) items.Add(item);
   for (ShowItem* user : {(ShowItem*)show, (ShowItem*)move}) image->AddUser(user), user->SetSource(image);
   text->AddUser(move), move->SetSource(text);  // listed twice: the later list wins
-  for (ShowItem* user : {(ShowItem*)play, (ShowItem*)stop}) media->AddUser(user), user->SetSource(media);
+  for (ShowItem* user : {(ShowItem*)play, (ShowItem*)stop, (ShowItem*)odd}) media->AddUser(user), user->SetSource(media);
   return BuildPayload(items, version);
 }
 

@@ -230,7 +230,7 @@ ShowItem* DescriptionReader::Lookup(const std::string& key, FieldReader& r, cons
 void DescriptionReader::Resolve() {
   static const Json kEmpty = Json::object();
   for (PendingRef& ref : refs_) {
-    FieldReader r(kEmpty, ref.context, errors);
+    FieldReader r(kEmpty, ref.context, errors, "", Warnings());
     const bool wantPicture = strcmp(ref.field, "picture") == 0;
     if (!ref.value) {
       if (!ref.item->IsDisabled())
@@ -248,12 +248,18 @@ void DescriptionReader::Resolve() {
     if (!target) continue;
     const int wanted = wantPicture ? kPictureItem : kMediaItem;
     if (target->typeId != wanted) {
-      r.Error(ref.field, ref.value->dump() + " is " +
-                             (target->typeId == kMediaItem ? "a media item" :
-                              target->typeId == kPictureItem ? "a picture" : std::string("a ") + KindName(*target)) +
-                             " (item " + std::to_string(target->index) + "), not " +
-                             (wantPicture ? "a picture" : "a media item"));
-      continue;
+      // The saver loads any source for a disabled item, which it never prepares or plays.
+      const bool disabled = ref.item->IsDisabled() != 0;
+      const std::string why = ref.value->dump() + " is " +
+                              (target->typeId == kMediaItem ? "a media item" :
+                               target->typeId == kPictureItem ? "a picture" : std::string("a ") + KindName(*target)) +
+                              " (item " + std::to_string(target->index) + "), not " +
+                              (wantPicture ? "a picture" : "a media item");
+      if (!disabled) {
+        r.Error(ref.field, why);
+        continue;
+      }
+      r.Warn(ref.field, why + " (the item is disabled, so the saver accepts it)");
     }
     ref.item->SetSource(target);
   }
