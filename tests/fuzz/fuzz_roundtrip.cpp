@@ -69,6 +69,12 @@ int Run(std::vector<std::string> args) {
   return code;
 }
 
+void RemoveAll() {
+  RemoveFolder(g_dir + "d");
+  for (const char* name : {"runtime.scr", "in.scr", "out.scr"}) remove((g_dir + name).c_str());
+  rmdir(g_dir.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -80,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fwrite(zeros.data(), 1, zeros.size(), f);
   fclose(f);
   SetMessageBoxHook(Silent);
+  atexit(RemoveAll);
   return 0;
 }
 
