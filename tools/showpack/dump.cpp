@@ -56,7 +56,7 @@ void ReadScr(const std::string& path, ScrShow& show) {
     }
     if (problem.empty()) {
       for (int i = 0; i < show.items.GetSize(); ++i) show.items.ItemAt(i)->index = i;
-      watcher.Collect(f, kPayloadOffset, show.items, show.form);
+      watcher.Collect(f, kPayloadOffset, show.form);
       show.form.trailer.resize((size_t)(size - kPayloadOffset - end));
       if (!SeekTo(f, kPayloadOffset + end) ||
           fread(show.form.trailer.data(), 1, show.form.trailer.size(), f) != show.form.trailer.size())

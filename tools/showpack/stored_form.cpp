@@ -128,7 +128,7 @@ static std::vector<BYTE> DescribedRecord(ShowItem& item) {
   return record;
 }
 
-void FormWatcher::Collect(FILE* file, uint64_t payloadOffset, ItemList& items, StoredForm& form) {
+void FormWatcher::Collect(FILE* file, uint64_t payloadOffset, StoredForm& form) {
   if (itemCount < 0) form.emptyItemCount = itemCount;
   for (const Range& r : ranges_) {
     const uint64_t length = r.end - r.start - DataSize(*r.item);
@@ -139,7 +139,6 @@ void FormWatcher::Collect(FILE* file, uint64_t payloadOffset, ItemList& items, S
   }
   for (auto& uc : userCounts_)
     if (uc.first->Users()->GetSize() == 0) form.emptyUserCounts[uc.first->index] = uc.second;
-  (void)items;
 }
 
 std::string CheckRawRecord(ShowItem& described, const std::vector<BYTE>& record, uint64_t dataSize) {

@@ -25,7 +25,7 @@ class FormWatcher : public ReadItemsWatcher {
   void UserCount(ShowItem& item, int32_t count) override;
   // Fills form: each record whose bytes the model writes differently, read again from the file at
   // payloadOffset; the negative counts. The show version must be the show's.
-  void Collect(FILE* file, uint64_t payloadOffset, ItemList& items, StoredForm& form);
+  void Collect(FILE* file, uint64_t payloadOffset, StoredForm& form);
 
   int32_t itemCount = 0;
 
