@@ -165,6 +165,14 @@ std::vector<std::pair<std::string, std::vector<BYTE>>> HandMadePayloads() {
     out.push_back({"loop markers with a raw record", s.b});
   }
   {
+    Stream s;  // a NaN version stores no media type: the saver takes the content's (found by fuzzing)
+    std::vector<BYTE> data = Scrambled("not a known sound");
+    s.header(NAN).i32(1).i32(kMediaItem).common("m", 0, 1).u32((DWORD)data.size()).text("m");
+    s.b.insert(s.b.end(), data.begin(), data.end());
+    s.i32(0);
+    out.push_back({"media of no known kind in a NaN version", s.b});
+  }
+  {
     Stream s;
     s.header(-1.0f).i32(1).i32(kDelayItem).common("d").i32(5).i32(0);
     out.push_back({"negative version", s.b});

@@ -337,7 +337,7 @@ void DescriptionReader::CheckFiles() {
         if (!why.empty()) r.Warn("file", "file \"" + path + "\" " + why + ", as \"type\" says");
       } else {
         const int32_t type = MediaTypeOfHead(src.head);
-        if (type < 0 && show_.version < 2.0f) {
+        if (type < 0 && !(show_.version >= 2.0f)) {  // the record's own test: a NaN version stores none
           // the version stores no type: the runtime takes the content's, as it does here
           m->mediaType = DetectMediaType(src.head.data(), (DWORD)src.head.size());
         } else if (type < 0) {
