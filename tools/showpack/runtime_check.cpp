@@ -76,7 +76,7 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       // The saver shows a snapshot at the size of the picture it replaces: without a size of its
       // own, the snapshot is shown at the screen's size.
       const bool sized = picture.fitToScreen || picture.displayWidth || picture.displayHeight;
-      if (!sized && show.version <= 4.01f) {
+      if (!sized && !(show.version > 4.01f)) {  // the record stores sizes above 4.01 only
         problems.push_back(Describe(show, i) + ": field \"file\": a snapshot picture without a file is shown at the "
                            "screen's size, which a show of version " + FormatVersion(show.version) +
                            " cannot store; give a file of the size to show it at, or choose a newer \"version\"");
