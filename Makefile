@@ -41,6 +41,7 @@ test: build
 	echo "== native tests with ASan/UBSan"; ctest --test-dir build/asan -j$(JOBS) --output-on-failure || failed="$$failed asan"; \
 	echo "== win32 tests under Wine and Xvfb"; \
 	$(XVFB) scripts/test-win32.sh build/win32 -j$(JOBS) --output-on-failure || failed="$$failed win32"; \
+	echo "== the demo's run checks"; tests/demo/run-demo-check.sh dist || failed="$$failed demo"; \
 	if [ -x tests/fuzz/run.sh ]; then echo "== fuzzing (short)"; tests/fuzz/run.sh || failed="$$failed fuzz"; fi; \
 	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed"; exit 1; fi; \
 	echo "make test: all suites passed"

@@ -1,6 +1,7 @@
 #include "app/saver_wnd_win32.h"
 
 #include "app/calibrate_win32.h"
+#include "app/cover_wnd_win32.h"
 #include "app/password_dlg_win32.h"
 #include "app/scene_thread_win32.h"
 #include "app/screensaver_app_win32.h"
@@ -77,6 +78,7 @@ LRESULT SaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
       break;
     case WM_DESTROY: OnDestroy(); break;
+    case WM_DISPLAYCHANGE: CreateCoverWindows(m_hWnd); break;  // monitors added or removed
     case MM_MCINOTIFY: {
       CSceneThread* thread = App()->sceneThread;
       UINT device = thread ? thread->SequencerDeviceId() : 0;
@@ -133,6 +135,7 @@ void SaverWnd::OnClose() {
   CString stored = ReadStoredPassword();
   DWORD usePassword = ReadUsePasswordOption();
   SetClassCursor(IDC_VISIBLE_CURSOR);
+  SetCoverCursor(IDC_VISIBLE_CURSOR);
   ShowCursor(TRUE);
   HWND self = m_hWnd;
   if (usePassword != 0 && !stored.IsEmpty()) {
@@ -154,10 +157,12 @@ void SaverWnd::OnClose() {
   }
   // The class outlives the window; restore it by the handle kept before a possible destruction.
   SetClassLongPtrA(self, GCLP_HCURSOR, (LONG_PTR)LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDC_BLANK_CURSOR)));
+  SetCoverCursor(IDC_BLANK_CURSOR);
   ShowCursor(FALSE);
 }
 
 void SaverWnd::OnDestroy() {
+  DestroyCoverWindows();
   if (CSceneThread* thread = App()->sceneThread) thread->Stop();
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
   PostQuitMessage(0);
@@ -185,6 +190,7 @@ BOOL StartSaverMode() {
     }
     return FALSE;
   }
+  CreateCoverWindows(wnd->m_hWnd);  // after the saver window, so that they lie above it
   CSceneThread* thread = new CSceneThread(wnd, &app->loopsPerSecond, nullptr);
   app->sceneThread = thread;
   if (!thread->CreateThread(CREATE_SUSPENDED)) {

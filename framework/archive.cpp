@@ -79,6 +79,14 @@ void CArchive::ReadExact(void* buffer, size_t count) {
   }
 }
 
+void CArchive::Skip(uint64_t count) {
+  const UINT buffered = limit_ - pos_;
+  const UINT fromBuffer = count < buffered ? (UINT)count : buffered;
+  pos_ += fromBuffer;
+  count -= fromBuffer;
+  if (count && file_->Skip(count) != count) throw CArchiveException(CArchiveException::endOfFile);
+}
+
 void CArchive::Write(const void* buffer, size_t count) {
   const BYTE* in = static_cast<const BYTE*>(buffer);
   while (count > 0) {

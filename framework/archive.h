@@ -22,6 +22,9 @@ class CArchive {
   void ReadExact(void* buffer, size_t count);
   UINT Read(void* buffer, UINT count);  // as many as available
   void Write(const void* buffer, size_t count);
+  // Loading: passes count bytes without reading them where the file can seek, or throws
+  // CArchiveException(endOfFile) when fewer are left.
+  void Skip(uint64_t count);
 
   DWORD ReadDword();
   void WriteDword(DWORD value);

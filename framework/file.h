@@ -13,6 +13,9 @@ class CFile {
   virtual void Write(const void* buffer, UINT count) = 0;
   // Bytes left between the position and the end; (uint64_t)-1 when unknown.
   virtual uint64_t Remaining() { return (uint64_t)-1; }
+  // Moves the position count bytes on without delivering them; returns how many it passed (fewer
+  // only at the end). The default reads and discards; files that can seek override it.
+  virtual uint64_t Skip(uint64_t count);
 };
 
 // A file over a block of memory, for reading; the memory must outlive the file.

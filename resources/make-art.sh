@@ -3,6 +3,7 @@
 #   blank.cur   32 x 32 monochrome cursor, fully transparent
 #   arrow.cur   32 x 32 monochrome arrow, white with a black outline, hot spot (1, 1)
 #   preview.bmp 96 x 112, 8 bits per pixel: a screen on a stand, for the preview area
+#   showsaver.ico the application icon: a screen showing a sunset over hills, 48, 32 and 16 pixels
 set -euo pipefail
 out=${1:?usage: make-art.sh OUTDIR}
 mkdir -p "$out"
@@ -70,3 +71,17 @@ cursor 1 1 "${xs[@]}" "${as[@]}" > "$out/arrow.cur"
     printf "$row"
   done
 } > "$out/preview.bmp"
+
+# The application icon, drawn at 192 pixels and reduced to each size, so that the small ones stay
+# clean: a dark frame on a stand, a sunset sky, a sun and two hills on the screen.
+convert -size 192x192 xc:none \
+  -fill '#39404a' -draw 'roundrectangle 8,20 184,150 14,14' \
+  \( -size 152x106 gradient:'#2a3a8c'-'#ff9a4a' \) -geometry +20+32 -composite \
+  -fill '#ffe27a' -draw 'circle 120,100 120,80' \
+  -fill '#2f6b3a' -draw 'ellipse 60,146 70,36 180,360' -fill '#1f4a28' -draw 'ellipse 150,146 60,28 180,360' \
+  -fill '#39404a' -draw 'rectangle 20,138 172,150' \
+  -fill '#5a626e' -draw 'rectangle 84,150 108,170' -draw 'roundrectangle 52,168 140,180 5,5' \
+  "$out/icon-192.png"
+for s in 48 32 16; do convert "$out/icon-192.png" -resize ${s}x$s -depth 8 "PNG32:$out/icon-$s.png"; done
+convert "$out/icon-48.png" "$out/icon-32.png" "$out/icon-16.png" -define icon:format=bmp "$out/showsaver.ico"
+rm -f "$out"/icon-*.png

@@ -12,7 +12,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 libz-mingw-w64-dev
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-      libgif-dev sox lame ffmpeg)
+      libgif-dev sox lame ffmpeg time)
 
 missing=()
 reinstall=()
@@ -49,4 +49,6 @@ if [ ! -f "$CACHE/mingw/.done" ] && ! ls /etc/apt/sources.list.d/*src* >/dev/nul
   $SUDO apt-get update -qq
 fi
 "$here/scripts/build-mingw-libs.sh" "$CACHE"   # returns at once when the cache is complete
+# The Wine prefix, made here so that no timed run (the demo, a test) has to wait for its creation.
+"$here/scripts/wine-run.sh" --prepare
 echo "setup: ready (library cache: $CACHE/mingw)"

@@ -1,8 +1,10 @@
 // DataBlock: an embedded file's bytes in one fixed block of exactly its size (global memory on
-// Windows), owned by the item that holds it.
+// Windows), owned by the item that holds it — or, in the tools, a reference to a BlockSource that
+// delivers them when they are stored or written out.
 #pragma once
 #include "framework/archive.h"
 #include "framework/wintypes.h"
+#include "show/block_source.h"
 
 class DataBlock {
  public:
@@ -11,29 +13,37 @@ class DataBlock {
   DataBlock(const DataBlock&) = delete;
   DataBlock& operator=(const DataBlock&) = delete;
 
-  BYTE* data() const { return bytes_; }
+  BYTE* data() const { return bytes_; }  // nullptr for a block in a source
   DWORD size() const { return size_; }
-  bool empty() const { return bytes_ == nullptr; }
+  bool empty() const { return bytes_ == nullptr; }  // no bytes in memory; true for a block in a source
+  BlockSource* source() const { return source_; }
   void Free();
   // A new block of size bytes (contents undefined); throws CMemoryException.
   BYTE* Allocate(DWORD size);
   void CopyFrom(const DataBlock& other);
   // Takes over a block allocated with AllocFixedBlock.
   void Adopt(BYTE* bytes, DWORD size);
+  // A block of size bytes that source delivers; the source is not owned and must outlive the block.
+  void Refer(BlockSource* source, DWORD size);
+  // Copies count bytes from offset (inside the block) out of memory or the source.
+  void ReadAt(DWORD offset, BYTE* into, DWORD count) const;
   void Swap(DataBlock& other) {
     BYTE* b = bytes_;
     DWORD n = size_;
-    bytes_ = other.bytes_, size_ = other.size_;
-    other.bytes_ = b, other.size_ = n;
+    BlockSource* src = source_;
+    bytes_ = other.bytes_, size_ = other.size_, source_ = other.source_;
+    other.bytes_ = b, other.size_ = n, other.source_ = src;
   }
 
   // The block as a scrambled raw field of the given size: loading allocates and reads it (after
-  // checking the stream can hold it) and unscrambles it; storing scrambles a copy piece by piece.
+  // checking the stream can hold it) and unscrambles it, or hands it to the current BlockLocator;
+  // storing scrambles a copy piece by piece, from memory or from the source.
   void Transfer(CArchive& ar, DWORD size);
 
  private:
   BYTE* bytes_ = nullptr;
   DWORD size_ = 0;
+  BlockSource* source_ = nullptr;
 };
 
 // Fixed memory blocks: GlobalAlloc(GMEM_FIXED) on Windows, malloc elsewhere. nullptr on failure.

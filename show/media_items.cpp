@@ -36,7 +36,12 @@ void MediaItem::Transfer(CArchive& ar) {
   const bool typeStored = ShowVersion() >= 2.0f;
   if (typeStored) ar.Transfer(mediaType);
   data.Transfer(ar, size);
-  if (!typeStored && ar.IsLoading()) mediaType = DetectMediaType(data.data(), data.size());
+  if (!typeStored && ar.IsLoading()) {
+    BYTE head[12];  // as much as DetectMediaType looks at
+    const DWORD n = size < sizeof head ? size : (DWORD)sizeof head;
+    data.ReadAt(0, head, n);
+    mediaType = DetectMediaType(head, n);
+  }
 }
 
 BOOL MediaItem::Prepare() {

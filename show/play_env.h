@@ -1,8 +1,17 @@
 // PlayEnvironment: the machine inputs that the property operations read while the show plays —
-// screen metrics, clock, tick count and the profile value "Times". The platform supplies the real
-// one; tests install a fixed one so that positions and colours are exact.
+// screen metrics, clock, tick count and the profile value "Times" — and the monitors that the saver
+// mode covers. The platform supplies the real one; tests install a fixed one so that positions and
+// colours are exact.
 #pragma once
+#include <vector>
+
 #include "framework/wintypes.h"
+
+// One monitor in virtual-screen coordinates; right and bottom are exclusive.
+struct MonitorArea {
+  int left, top, right, bottom;
+  bool primary;
+};
 
 class PlayEnvironment {
  public:
@@ -14,6 +23,8 @@ class PlayEnvironment {
   virtual DWORD TickCount() = 0;
   virtual int SystemTimeMilliseconds() = 0;  // the milliseconds field of the UTC system time
   virtual int ProfileTimes() = 0;  // "Times" in section "Settings" of the show's profile, default 0
+  // Every monitor of the desktop; the default is the primary screen alone.
+  virtual std::vector<MonitorArea> Monitors() { return {{0, 0, ScreenMetricX(), ScreenMetricY(), true}}; }
 };
 
 PlayEnvironment& Env();

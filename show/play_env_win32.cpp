@@ -1,4 +1,5 @@
-// The machine as the show sees it while it plays: the primary screen, the clock and the profile.
+// The machine as the show sees it while it plays: the primary screen, the clock, the profile and the
+// monitors of the desktop.
 #include <windows.h>
 
 #include "framework/app_win32.h"
@@ -21,8 +22,23 @@ class WindowsEnvironment : public PlayEnvironment {
     CWinApp* app = AfxGetApp();
     return app ? (int)app->GetProfileInt("Settings", "Times", 0) : 0;
   }
+  std::vector<MonitorArea> Monitors() override {
+    std::vector<MonitorArea> list;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, (LPARAM)&list);
+    return list;
+  }
 
  private:
+  static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+      const RECT& r = info.rcMonitor;
+      ((std::vector<MonitorArea>*)list)
+          ->push_back({r.left, r.top, r.right, r.bottom, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    }
+    return TRUE;
+  }
   static int DeviceCaps(int index) {
     HDC screen = GetDC(nullptr);
     int value = GetDeviceCaps(screen, index);

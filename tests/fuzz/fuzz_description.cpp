@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ShowDescription show;
   try {
     ReadDescriptionText(std::string((const char*)data, size), g_description, show);
-    LoadEmbeddedFiles(show, true);
     std::vector<std::string> notes;
     CheckAsTheRuntimeLoads(show, notes);
   } catch (const ShowpackError& e) {

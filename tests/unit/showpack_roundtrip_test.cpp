@@ -142,7 +142,9 @@ TEST_F(ShowpackTest, BuiltShowHoldsWhatTheDescriptionSays) {
   auto* photo = static_cast<PictureItem*>(items.ItemAt(0));
   EXPECT_EQ(photo->origin, kOriginWallpaper);
   EXPECT_EQ(std::string(photo->fileName.c_str()), "C:\\pictures\\photo.bmp");
-  EXPECT_EQ(std::string((const char*)photo->imageData.data(), photo->imageData.size()), ReadBytes(dir + "photo.bmp"));
+  std::string photoBytes(photo->imageData.size(), '\0');  // the block still lies in the .scr
+  photo->imageData.ReadAt(0, (BYTE*)&photoBytes[0], photo->imageData.size());
+  EXPECT_EQ(photoBytes, ReadBytes(dir + "photo.bmp"));
   auto* caption = static_cast<PictureItem*>(items.ItemAt(1));
   EXPECT_EQ(std::string(caption->text.c_str()), "Two\r\nlines \xE4\xF6\xFC \x80");  // Windows-1252
   EXPECT_EQ(caption->textColour, 0x563412u);

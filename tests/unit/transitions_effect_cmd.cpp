@@ -100,7 +100,8 @@ TEST_F(EffectCommand, ListAndRefusals) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(Showpack({"effect", "--list"}), 0);
   const std::string list = testing::internal::GetCapturedStdout();
-  EXPECT_NE(list.find(" 0  NoTransition\n"), std::string::npos);
+  EXPECT_EQ(list.find("NoTransition"), std::string::npos);  // 0..2 by the names descriptions take
+  EXPECT_NE(list.find(" 2  stretched\n"), std::string::npos);
   EXPECT_NE(list.find("52  ColumnsFromCentre\n"), std::string::npos);
   EXPECT_NE(list.find("87  RollRowsToCentre\n"), std::string::npos);
   const std::string out = dir + "/x";

@@ -183,11 +183,12 @@ TEST_F(PreviewFixture, ThePictureAndTheNameRisingRightOfIt) {
   ASSERT_NE(laterTop, INT_MIN) << "the name does not rise";
   EXPECT_LT(laterTop, earlierTop);
 
-  // The picture where the strip cannot reach (the strip is wider than the room right of the
-  // picture here, so it overlaps the picture's last columns and is cut by the area's edge).
+  // The picture where the strip cannot reach. The strip's width is twice the font's widest
+  // character, so it depends on the fonts installed: a narrow one lies wholly right of the
+  // picture, a wide one overlaps the picture's last columns and is cut by the area's edge.
   int wrong = 0;
   for (int y = 0; y < kPictureH; ++y)
-    for (int x = 0; x < stripX; ++x) wrong += shot(x, y) != expectedPicture(x, y);
+    for (int x = 0; x < stripX && x < kPictureW; ++x) wrong += shot(x, y) != expectedPicture(x, y);
   EXPECT_EQ(wrong, 0) << "the preview bitmap at the top-left corner";
   for (int y = 0; y < kAreaH; ++y)  // nothing but the strip right of the picture: black
     for (int x = kTextLeft; x < kAreaW; ++x)

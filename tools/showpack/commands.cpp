@@ -10,63 +10,16 @@
 #include "framework/exceptions.h"
 #include "show/registry.h"
 #include "show/writer.h"
+#include "tools/showpack/command_table.h"
 #include "tools/showpack/description.h"
 #include "tools/showpack/dump.h"
+#include "tools/showpack/embedded_sources.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
 #include "tools/showpack/runtime_check.h"
 
-#if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
-#include "tools/showpack/effect_cmd.h"
-#define HAVE_EFFECT_COMMAND 1
-#endif
-
 namespace {
-
-const char kToolHelp[] =
-    "showpack - makes screen savers from show descriptions, and reads them back\n"
-    "\n"
-    "usage: showpack COMMAND [ARGS]\n"
-    "\n"
-    "commands:\n"
-    "  build SHOW.json -o NAME.scr [--runtime PATH]   make a screen saver from a description\n"
-    "  dump NAME.scr -o DIR                           write DIR/show.json and the embedded files\n"
-    "  validate SHOW.json [--runtime PATH] [--strict] check a description without writing\n"
-#ifdef HAVE_EFFECT_COMMAND
-    "  effect ID ... -o DIR                           preview a transition effect as pictures\n"
-#endif
-    "\n"
-    "'showpack COMMAND --help' tells more. The description format is in docs/show-format.md.\n"
-    "Exit codes: 0 done, 1 the description or a file it names is wrong, 2 wrong command line,\n"
-    "3 the runtime is missing or not a runtime, 4 a file could not be written or a .scr not read.\n";
-
-const char kBuildHelp[] =
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict]\n"
-    "\n"
-    "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
-    "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
-    "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
-    "                         it is replaced only when the new one is complete\n"
-    "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
-    "                         it must be exactly 520,192 bytes\n"
-    "  --strict               refuse values that a show can store but a person hardly means\n"
-    "                         (an effect id of 200, a negative size), which are otherwise kept\n"
-    "                         with a warning\n";
-
-const char kDumpHelp[] =
-    "usage: showpack dump NAME.scr -o DIR\n"
-    "\n"
-    "Reads the show of a screen saver and writes DIR/show.json with its embedded pictures and\n"
-    "media beside it. Building DIR/show.json again gives the same show, byte for byte.\n"
-    "  -o, --output DIR  the folder to write (made when missing; files in it are replaced)\n";
-
-const char kValidateHelp[] =
-    "usage: showpack validate SHOW.json [--runtime PATH] [--strict]\n"
-    "\n"
-    "Makes every check that build makes on the description and the files it names, and writes\n"
-    "nothing. With --runtime the runtime is checked as well. Unusual values that a show can store\n"
-    "(an effect id of 200, a negative size) are warnings and exit 0; with --strict they are errors.\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -128,6 +81,13 @@ void ReportWarnings(const ShowDescription& show, FILE* err) {
   for (const std::string& w : show.warnings) fprintf(err, "showpack: warning: %s: %s\n", show.file.c_str(), w.c_str());
 }
 
+// The saver's own checks of every item; what they mend is reported on out.
+void CheckForTheSaver(ShowDescription& show, FILE* out) {
+  std::vector<std::string> notes;
+  CheckAsTheRuntimeLoads(show, notes);
+  for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
+}
+
 int Report(const ShowpackError& e, FILE* err) {
   fprintf(err, "showpack: %s\n", e.message.c_str());
   return e.exitCode;
@@ -145,18 +105,15 @@ std::string OneDescription(const Args& a, const char* help) {
 int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, true);
-    if (a.help) return fputs(kValidateHelp, out), kExitOk;
+    if (a.help) return fputs(CommandUsage("validate"), out), kExitOk;
     if (!a.output.empty()) Fail(kExitUsage, "validate writes nothing; it takes no -o");
-    const std::string path = OneDescription(a, kValidateHelp);
+    const std::string path = OneDescription(a, CommandUsage("validate"));
     ItemRegistry registry;
     ShowDescription show;
     show.strict = a.strict;
     ReadDescription(path, show);
     ReportWarnings(show, err);
-    LoadEmbeddedFiles(show, true);
-    std::vector<std::string> notes;
-    CheckAsTheRuntimeLoads(show, notes);
-    for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", path.c_str(), n.c_str());
+    CheckForTheSaver(show, out);
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
             FormatVersion(show.version).c_str());
@@ -169,8 +126,8 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, true);
-    if (a.help) return fputs(kBuildHelp, out), kExitOk;
-    const std::string path = OneDescription(a, kBuildHelp);
+    if (a.help) return fputs(CommandUsage("build"), out), kExitOk;
+    const std::string path = OneDescription(a, CommandUsage("build"));
     std::string target = a.output;
     if (target.empty()) {
       const size_t dot = path.rfind('.');
@@ -183,10 +140,8 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     ReportWarnings(show, err);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
-    LoadEmbeddedFiles(show);
-    std::vector<std::string> notes;
-    CheckAsTheRuntimeLoads(show, notes);
-    for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", path.c_str(), n.c_str());
+    CheckForTheSaver(show, out);
+    AttachEmbeddedFiles(show);
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);
@@ -203,6 +158,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     fclose(in);
     if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
     StdioFile file(output.stream());
+    file.writeBehind = true;  // the commit syncs the file
     try {
       CArchive ar(&file, CArchive::store, 1 << 16);
       WriteShow(ar, show.items, show.version, nullptr, &show.form);
@@ -226,9 +182,9 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
 int RunDump(int argc, char** argv, FILE* out, FILE* err) {
   try {
     Args a = ParseArgs(argc, argv, false);
-    if (a.help) return fputs(kDumpHelp, out), kExitOk;
-    if (a.positional.size() != 1) Fail(kExitUsage, std::string("give one .scr to dump\n") + kDumpHelp);
-    if (a.output.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + kDumpHelp);
+    if (a.help) return fputs(CommandUsage("dump"), out), kExitOk;
+    if (a.positional.size() != 1) Fail(kExitUsage, std::string("give one .scr to dump\n") + CommandUsage("dump"));
+    if (a.output.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + CommandUsage("dump"));
     ItemRegistry registry;
     ScrShow show;
     ReadScr(a.positional[0], show);
@@ -241,13 +197,12 @@ int RunDump(int argc, char** argv, FILE* out, FILE* err) {
   }
 }
 
-static int Dispatch(int argc, char** argv, FILE* out, FILE* err);
-
 // No input ends the tool with an abort: whatever a command did not turn into its own message is
 // reported here with the exit code of its kind.
 int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
+  g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
   try {
-    return Dispatch(argc, argv, out, err);
+    return DispatchCommand(argc, argv, out, err);
   } catch (const ShowpackError& e) {
     return Report(e, err);
   } catch (const std::bad_alloc&) {
@@ -259,21 +214,4 @@ int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   } catch (const std::exception& e) {
     return Report({kExitInvalidShow, std::string("the description could not be handled: ") + e.what()}, err);
   }
-}
-
-static int Dispatch(int argc, char** argv, FILE* out, FILE* err) {
-  g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
-  if (argc < 2 || !strcmp(argv[1], "-h") || !strcmp(argv[1], "--help") || !strcmp(argv[1], "help")) {
-    fputs(kToolHelp, argc < 2 ? err : out);
-    return argc < 2 ? kExitUsage : kExitOk;
-  }
-  const std::string command = argv[1];
-  if (command == "build") return RunBuild(argc - 1, argv + 1, out, err);
-  if (command == "dump") return RunDump(argc - 1, argv + 1, out, err);
-  if (command == "validate") return RunValidate(argc - 1, argv + 1, out, err);
-#ifdef HAVE_EFFECT_COMMAND
-  if (command == "effect") return RunEffectCommand(argc - 1, argv + 1);
-#endif
-  fprintf(err, "showpack: unknown command \"%s\"\n\n%s", command.c_str(), kToolHelp);
-  return kExitUsage;
 }

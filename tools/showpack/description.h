@@ -5,18 +5,21 @@
 #include <stdint.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "show/block_source.h"
 #include "show/item.h"
 #include "show/show_version.h"
 #include "show/writer.h"
 
-// A file that an item embeds. Until LoadEmbeddedFiles, the item's block holds only the head.
+// A file that an item embeds. Until AttachEmbeddedFiles, the item's block holds only the head.
 struct EmbeddedSource {
   std::string path;  // as opened (relative to the current folder or absolute)
   uint64_t size = 0;
   std::vector<unsigned char> head;
+  std::shared_ptr<BlockSource> bytes;  // set when the bytes are not the file's (embedded_sources.h)
 };
 
 struct ShowDescription {
@@ -34,8 +37,6 @@ struct ShowDescription {
 void ReadDescription(const std::string& path, ShowDescription& show);
 // The same for a description's text; path names it in messages, and files are found beside it.
 void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show);
-// Reads every embedded file completely into its item, once; only the pictures' with picturesOnly.
-void LoadEmbeddedFiles(ShowDescription& show, bool picturesOnly = false);
 
 // The largest embedded file the format can hold: its size is stored as a DWORD.
 const uint64_t kMaxEmbeddedFile = 0xFFFFFFFFull;

@@ -553,27 +553,3 @@ void ReadDescriptionText(const std::string& text, const std::string& path, ShowD
     message += "\n" + path + ": ... and " + std::to_string(reader.errors.size() - kMaxReportedErrors) + " more";
   Fail(kExitInvalidShow, message);
 }
-
-void LoadEmbeddedFiles(ShowDescription& show, bool picturesOnly) {
-  for (auto& entry : show.sources) {
-    ShowItem* item = const_cast<ShowItem*>(entry.first);
-    if (picturesOnly && item->typeId != kPictureItem) continue;
-    const EmbeddedSource& src = entry.second;
-    DataBlock& block = item->typeId == kMediaItem ? static_cast<MediaItem*>(item)->data
-                                                  : static_cast<PictureItem*>(item)->imageData;
-    FILE* f = OpenForReading(src.path);
-    if (!f) Fail(kExitInvalidShow, src.path + ": cannot be read");
-    BYTE* bytes = block.Allocate((DWORD)src.size);
-    uint64_t done = 0;
-    while (done < src.size) {
-      const size_t want = (size_t)std::min<uint64_t>(src.size - done, 1u << 24);
-      const size_t got = fread(bytes + done, 1, want, f);
-      if (got == 0) break;
-      done += got;
-    }
-    const bool longer = fgetc(f) != EOF;
-    fclose(f);
-    if (done != src.size || longer)
-      Fail(kExitInvalidShow, src.path + ": changed while the show was being built");
-  }
-}

@@ -20,6 +20,7 @@
 #include "tools/showpack/fields.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/scr_blocks.h"
 #include "tools/showpack/stored_form.h"
 
 void ReadScr(const std::string& path, ScrShow& show) {
@@ -34,6 +35,8 @@ void ReadScr(const std::string& path, ScrShow& show) {
   }
   StdioFile file(f, size - kPayloadOffset);
   FormWatcher watcher(size - kPayloadOffset);
+  show.blocks = std::make_shared<ScrBlockLocator>(path, kPayloadOffset, size - kPayloadOffset);
+  ScopedBlockLocator located(show.blocks.get());
   std::string problem;
   uint64_t end = 0;
   try {
@@ -71,6 +74,9 @@ void ReadScr(const std::string& path, ScrShow& show) {
     problem = "cannot be read";
   } catch (const CMemoryException&) {
     problem = "needs more memory than there is to read";
+  } catch (const ShowpackError&) {
+    fclose(f);
+    throw;
   }
   show.payloadBytes = end;
   fclose(f);
@@ -101,7 +107,10 @@ const char* ExtensionOf(const ShowItem& item) {
     return t >= 0 && t <= 4 ? kExt[t] : "bin";
   }
   const PictureItem& p = static_cast<const PictureItem&>(item);
-  KitSource* src = KitOpenMemory(p.imageData.data(), p.imageData.size());
+  BYTE head[kKitKindProbeBytes];
+  const DWORD n = std::min<DWORD>(p.imageData.size(), sizeof head);
+  p.imageData.ReadAt(0, head, n);
+  KitSource* src = KitOpenMemory(head, n);
   const ImageKind kind = src ? KitGuessKind(src) : ImageKindUnknown;
   KitCloseSource(src);
   switch (kind) {
@@ -132,6 +141,7 @@ class Dumper {
   Json Item(int i);
   std::string WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName);
   std::string WriteBytes(const std::string& base, const BYTE* bytes, size_t size);  // a unique name in the folder
+  std::string UniqueName(const std::string& base);
 
   ScrShow& show_;
   ItemList& items_;
@@ -189,21 +199,28 @@ void Dumper::MatchLoops() {
 std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName) {
   std::string base = SafeFileName(AnsiToUtf8(storedName.c_str()));
   if (base.empty()) base = std::string(KindName(item)) + "-" + std::to_string(item.index) + "." + ExtensionOf(item);
-  return WriteBytes(base, data.data(), data.size());
+  const std::string name = UniqueName(base);
+  WriteBlockFile(data, dir_ + name);
+  return name;
 }
 
 std::string Dumper::WriteBytes(const std::string& base, const BYTE* bytes, size_t size) {
+  const std::string name = UniqueName(base);
+  const std::string path = dir_ + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  const bool ok = f && fwrite(bytes, 1, size, f) == size;
+  if (f && fclose(f) != 0) Fail(kExitIo, path + ": write failed");
+  if (!ok) Fail(kExitIo, path + ": cannot be written");
+  return name;
+}
+
+std::string Dumper::UniqueName(const std::string& base) {
   std::string name = base;
   const size_t dot = base.rfind('.');
   for (int n = 2; usedFiles_.count(Lower(name)); ++n)
     name = dot == std::string::npos || dot == 0 ? base + " (" + std::to_string(n) + ")"
                                                 : base.substr(0, dot) + " (" + std::to_string(n) + ")" + base.substr(dot);
   usedFiles_.insert(Lower(name));
-  const std::string path = dir_ + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  const bool ok = f && fwrite(bytes, 1, size, f) == size;
-  if (f && fclose(f) != 0) Fail(kExitIo, path + ": write failed");
-  if (!ok) Fail(kExitIo, path + ": cannot be written");
   return name;
 }
 

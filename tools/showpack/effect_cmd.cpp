@@ -6,10 +6,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
+#include "tools/showpack/names.h"
+#include "transitions/effect_ids.h"
 #include "transitions/software_canvas.h"
 #include "transitions/transition_engine.h"
 
@@ -19,9 +21,7 @@ const int kMaxPreviewSide = 4096;  // a preview larger than any screen serves no
 const int kDefaultWidth = 320, kDefaultHeight = 240;
 const int kDefaultSpeed = 100;  // the item's speed: the engine gets 1100 - speed
 
-const char kUsage[] =
-    "usage: showpack effect ID|NAME [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
-    "       showpack effect --list\n";
+FILE* gErr = stderr;  // where the command's messages go
 
 bool ParseInt(const char* s, long low, long high, int& out) {
   char* end = nullptr;
@@ -32,15 +32,13 @@ bool ParseInt(const char* s, long low, long high, int& out) {
   return true;
 }
 
-// An effect by number or by name (case-insensitive), 4..87.
+// An effect by number or by any name that a description takes for it.
 bool ParseEffect(const char* s, int& id) {
-  if (ParseInt(s, kFirstEffect, kLastEffect, id)) return true;
-  for (int e = kFirstEffect; e <= kLastEffect; ++e)
-    if (strcasecmp(s, EffectName(e)) == 0) {
-      id = e;
-      return true;
-    }
-  return false;
+  if (ParseInt(s, 0, kEffectCount - 1, id)) return true;
+  int32_t value;
+  if (!kEffects.Find(s, value)) return false;
+  id = value;
+  return true;
 }
 
 bool ParseSize(const char* s, int& w, int& h) {
@@ -55,18 +53,18 @@ bool ReadPng(const char* path, PixelBuffer& out) {
   memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path)) {
-    fprintf(stderr, "showpack effect: %s: %s\n", path, img.message);
+    fprintf(gErr, "showpack effect: %s: %s\n", path, img.message);
     return false;
   }
   img.format = PNG_FORMAT_RGB;
   if (img.width > (png_uint_32)kMaxPreviewSide || img.height > (png_uint_32)kMaxPreviewSide ||
       !out.Resize((int)img.width, (int)img.height)) {
-    fprintf(stderr, "showpack effect: %s: larger than %d x %d\n", path, kMaxPreviewSide, kMaxPreviewSide);
+    fprintf(gErr, "showpack effect: %s: larger than %d x %d\n", path, kMaxPreviewSide, kMaxPreviewSide);
     png_image_free(&img);
     return false;
   }
   if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
-    fprintf(stderr, "showpack effect: %s: %s\n", path, img.message);
+    fprintf(gErr, "showpack effect: %s: %s\n", path, img.message);
     return false;
   }
   return true;
@@ -80,7 +78,7 @@ bool WritePng(const std::string& path, const PixelBuffer& b) {
   img.height = (png_uint_32)b.height;
   img.format = PNG_FORMAT_RGB;
   if (png_image_write_to_file(&img, path.c_str(), 0, b.rgb.data(), 0, nullptr)) return true;
-  fprintf(stderr, "showpack effect: %s: %s\n", path.c_str(), img.message);
+  fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), img.message);
   return false;
 }
 
@@ -160,7 +158,7 @@ public:
 
 private:
   static bool Fail(const std::string& path, int err) {
-    fprintf(stderr, "showpack effect: %s: %s\n", path.c_str(), GifErrorString(err));
+    fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), GifErrorString(err));
     return false;
   }
   GifFileType* gif = nullptr;
@@ -189,31 +187,68 @@ public:
   bool ok = true;
 };
 
-int List() {
-  for (int id = 0; id < kEffectCount; ++id) printf("%2d  %s\n", id, EffectName(id));
+// Every effect number with the names a description takes for it: the first is the one a dump
+// writes, the others are synonyms.
+int List(FILE* out) {
+  fputs("The effects by number and by the names a description's \"effect\" takes (case, '-', '_' and\n"
+        "spaces do not matter). 0..3 place the picture without a transition; 4..87 can be previewed.\n",
+        out);
+  size_t width = 0;
+  for (int id = 0; id < kEffectCount; ++id) width = std::max(width, strlen(kEffects.NameOf(id)));
+  for (int id = 0; id < kEffectCount; ++id) {
+    std::string also;
+    for (int i = 0; i < kEffects.count; ++i)
+      if (kEffects.entries[i].value == id && kEffects.entries[i].name != kEffects.NameOf(id))
+        also += std::string(also.empty() ? "also " : ", ") + kEffects.entries[i].name;
+    if (also.empty())
+      fprintf(out, "%2d  %s\n", id, kEffects.NameOf(id));
+    else
+      fprintf(out, "%2d  %-*s  %s\n", id, (int)width, kEffects.NameOf(id), also.c_str());
+  }
   return 0;
 }
 
 }  // namespace
 
-int RunEffectCommand(int argc, char** argv) {
+const char kEffectUsage[] =
+    "usage: showpack effect ID|NAME [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
+    "       showpack effect --list\n"
+    "\n"
+    "Previews a transition effect as pictures, drawn by the same code the saver runs:\n"
+    "DIR/frame_NNNNN.png at every frame wait and DIR/final.png when the effect has ended.\n"
+    "  ID|NAME             the effect (4..87) by number or by a name a description takes\n"
+    "  -o DIR              the folder to write (made when missing)\n"
+    "  --size WxH          the pictures' size, each side 1..4096 (default 320x240, or that of --to)\n"
+    "  --speed N           the item's effectSpeed (default 100: the engine waits 1100 - N per frame)\n"
+    "  --from IMG --to IMG the old screen and the new picture as PNG files (default: two made up)\n"
+    "  --gif               also DIR/effect.gif, the frames as an animation\n"
+    "  --list              every effect number with the names descriptions take for it\n"
+    "  -h, --help          this text\n";
+
+int RunEffectCommand(int argc, char** argv, FILE* outStream, FILE* err) {
+  gErr = err;
   int id = -1, w = 0, h = 0, speed = kDefaultSpeed;
   const char *from = nullptr, *to = nullptr, *out = nullptr;
-  bool haveId = false, wantGif = false;
+  bool haveId = false, wantGif = false, list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-h" || a == "--help") return fputs(kEffectUsage, outStream), 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
-    if (a == "--list") return List();
-    if (a == "--gif") {
+    if (a == "--list") {
+      list = true;
+    } else if (a == "--gif") {
       wantGif = true;
     } else if (a == "--size" && more) {
       if (!ParseSize(argv[++i], w, h)) {
-        fprintf(stderr, "showpack effect: --size %s: expected WxH, each 1..%d\n", argv[i], kMaxPreviewSide);
+        fprintf(gErr, "showpack effect: --size %s: expected WxH, each 1..%d\n", argv[i], kMaxPreviewSide);
         return 2;
       }
     } else if (a == "--speed" && more) {
       if (!ParseInt(argv[++i], -100000, 100000, speed)) {
-        fprintf(stderr, "showpack effect: --speed %s: not a number\n", argv[i]);
+        fprintf(gErr, "showpack effect: --speed %s: not a number\n", argv[i]);
         return 2;
       }
     } else if (a == "--from" && more) {
@@ -224,18 +259,35 @@ int RunEffectCommand(int argc, char** argv) {
       out = argv[++i];
     } else if (!haveId && a[0] != '-') {
       if (!ParseEffect(a.c_str(), id)) {
-        fprintf(stderr, "showpack effect: %s: the effect must be a number %d..%d or a name (see --list)\n", a.c_str(),
-                kFirstEffect, kLastEffect);
+        const std::string hint = kEffects.Suggest(a);
+        fprintf(gErr, "showpack effect: %s: no such effect%s%s%s; give a number %d..%d or a name (see --list)\n",
+                a.c_str(), hint.empty() ? "" : " (", hint.c_str(), hint.empty() ? "" : ")", kFirstEffect, kLastEffect);
+        return 2;
+      }
+      if (id < kFirstEffect || id > kLastEffect) {
+        fprintf(gErr, id == RandomEffect ? "showpack effect: %s (%d) picks one of 4..87 as the show runs; preview one of them\n"
+                                         : "showpack effect: %s (%d) places the picture without a transition; there is nothing to preview\n",
+                kEffects.NameOf(id), id);
         return 2;
       }
       haveId = true;
     } else {
-      fprintf(stderr, "showpack effect: unexpected argument %s\n%s", a.c_str(), kUsage);
+      fprintf(gErr, "showpack effect: unexpected argument %s\n%s", a.c_str(), kEffectUsage);
       return 2;
     }
   }
+  if (list) {
+    if (haveId || out || from || to || wantGif) {
+      fputs("showpack effect: --list takes no other arguments\n", gErr);
+      return 2;
+    }
+    return List(outStream);
+  }
   if (!haveId || !out || (!from) != (!to)) {
-    fputs(kUsage, stderr);
+    fprintf(gErr, "showpack effect: %s\n%s",
+            !haveId ? "which effect? give its number or name" : !out ? "give the folder to write with -o DIR"
+                                                                 : "give both --from and --to, or neither",
+            kEffectUsage);
     return 2;
   }
 
@@ -252,7 +304,7 @@ int RunEffectCommand(int argc, char** argv) {
   CopyPixels(canvas.screen, 0, 0, old, 0, 0, old.width, old.height);
 
   if (mkdir(out, 0755) != 0 && errno != EEXIST) {
-    fprintf(stderr, "showpack effect: %s: %s\n", out, strerror(errno));
+    fprintf(gErr, "showpack effect: %s: %s\n", out, strerror(errno));
     return 1;
   }
   canvas.dir = out;
@@ -269,7 +321,7 @@ int RunEffectCommand(int argc, char** argv) {
   engine.Run(canvas, position, 1100 - speed, 0, 0);
   if (!canvas.ok || !WritePng(canvas.dir + "/final.png", canvas.screen)) return 1;
   if (wantGif && (!gif.Frame(canvas.screen, 200) || !gif.Close())) return 1;
-  printf("%s (%d): %lld frames, %lld transfers, %dx%d -> %s\n", EffectName(id), id, canvas.frames,
+  fprintf(outStream, "%s (%d): %lld frames, %lld transfers, %dx%d -> %s\n", EffectName(id), id, canvas.frames,
          canvas.transfers, w, h, out);
   return 0;
 }

@@ -4,6 +4,9 @@
 // Writes DIR/frame_NNNNN.png at every frame wait and DIR/final.png when the effect has ended;
 // with --gif also DIR/effect.gif. IMG files are PNG. Without them two pictures are generated.
 #pragma once
+#include <stdio.h>
 
+// The command's usage with its options.
+extern const char kEffectUsage[];
 // argv[0] is the subcommand's own name ("effect"); returns the process exit code.
-int RunEffectCommand(int argc, char** argv);
+int RunEffectCommand(int argc, char** argv, FILE* out = stdout, FILE* err = stderr);

@@ -85,8 +85,9 @@ bool FieldReader::Enum(const char* key, int32_t& out, const NameTable& names, in
       out = value;
       return true;
     }
-    Error(key, "unknown " + std::string(names.what) + " " + v->dump() + "; use one of " + names.List() +
-                   " or its number");
+    const std::string hint = names.Suggest(v->get<std::string>());
+    Error(key, "unknown " + std::string(names.what) + " " + v->dump() + "; " + (hint.empty() ? "" : hint + " ") +
+                   "use one of " + names.List() + " or its number");
     return false;
   }
   if (!WholeNumber(*v, INT32_MIN, INT32_MAX, n)) {

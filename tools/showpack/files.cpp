@@ -26,11 +26,28 @@ UINT StdioFile::Read(void* buffer, UINT count) {
 
 void StdioFile::Write(const void* buffer, UINT count) {
   if (fwrite(buffer, 1, count, stream_) != count) throw CFileException(errno ? errno : EIO);
+  const uint64_t kWriteBehindStep = 8u << 20;
+  const bool stepped = position / kWriteBehindStep != (position + count) / kWriteBehindStep;
   position += count;
+#ifdef __linux__
+  // dirty pages that are already being written are passed over: this never waits for the disk
+  if (writeBehind && stepped && fflush(stream_) == 0)
+    sync_file_range(fileno(stream_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)stepped;
+#endif
 }
 
 uint64_t StdioFile::Remaining() {
   return size_ == (uint64_t)-1 ? (uint64_t)-1 : (position < size_ ? size_ - position : 0);
+}
+
+uint64_t StdioFile::Skip(uint64_t count) {
+  const uint64_t left = Remaining();
+  const uint64_t n = count < left ? count : left;
+  if (n && !SeekAhead(stream_, n)) throw CFileException(errno);
+  position += n;
+  return n;
 }
 
 bool RegularFileSize(const std::string& path, uint64_t& size) {
@@ -52,6 +69,14 @@ bool SeekTo(FILE* stream, uint64_t offset) {
   return _fseeki64(stream, (__int64)offset, SEEK_SET) == 0;
 #else
   return fseeko(stream, (off_t)offset, SEEK_SET) == 0;
+#endif
+}
+
+bool SeekAhead(FILE* stream, uint64_t count) {
+#ifdef _WIN32
+  return _fseeki64(stream, (__int64)count, SEEK_CUR) == 0;
+#else
+  return fseeko(stream, (off_t)count, SEEK_CUR) == 0;
 #endif
 }
 
@@ -131,6 +156,7 @@ AtomicOutput::AtomicOutput(const std::string& target) : target_(target) {
 #endif
     if (fd < 0 && errno != EEXIST) break;
   }
+  if (stream_) setvbuf(stream_, nullptr, _IONBF, 0);  // its writers write large pieces
   if (!stream_) {
     const std::string why = strerror(errno);
     temp_.clear();

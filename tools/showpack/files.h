@@ -17,7 +17,11 @@ class StdioFile : public CFile {
   UINT Read(void* buffer, UINT count) override;
   void Write(const void* buffer, UINT count) override;
   uint64_t Remaining() override;
+  uint64_t Skip(uint64_t count) override;  // seeks
   uint64_t position = 0;
+  // Writing: every few megabytes, start writing what came before out to the disk, so that a sync
+  // at the end overlaps the writing instead of following it (Linux; elsewhere nothing).
+  bool writeBehind = false;
 
  private:
   FILE* stream_;
@@ -29,8 +33,9 @@ bool RegularFileSize(const std::string& path, uint64_t& size);
 // Up to count leading bytes of a file; false when it cannot be read.
 bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out);
 FILE* OpenForReading(const std::string& path);
-// Seeks to a 64-bit offset.
+// Seeks to a 64-bit offset, or count bytes on from the position.
 bool SeekTo(FILE* stream, uint64_t offset);
+bool SeekAhead(FILE* stream, uint64_t count);
 
 // The folder of the running executable (with a trailing separator), or "" when unknown.
 std::string ExecutableDir(const char* argv0);
@@ -41,6 +46,7 @@ bool MakeDirectories(const std::string& path);
 
 // A new file beside target, opened for writing; Commit renames it over the target, and destruction
 // without Commit removes it, so the target is either the old file or the complete new one.
+// The stream is unbuffered: write it in large pieces.
 class AtomicOutput {
  public:
   explicit AtomicOutput(const std::string& target);

@@ -4,6 +4,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
+#include <vector>
+
+#include "tools/showpack/suggest.h"
 #include "transitions/effect_ids.h"
 
 namespace {
@@ -77,8 +82,22 @@ std::string NameTable::List() const {
   std::string out;
   const int shown = count > 12 ? 8 : count;
   for (int i = 0; i < shown; ++i) out += std::string(i ? ", " : "") + "\"" + entries[i].name + "\"";
-  if (shown < count) out += ", ... (see docs/show-format.md)";
+  if (shown < count)
+    out += this == &kEffects ? ", ... ('showpack effect --list' names them all)" : ", ... (see docs/show-format.md)";
   return out;
+}
+
+std::string NameTable::Suggest(const std::string& name) const {
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(Normalise(entries[i].name));
+  std::vector<std::string> names;
+  std::vector<int32_t> values;  // one name per value: a synonym says nothing new
+  for (size_t i : NearestNames(Normalise(name), keys, 6)) {
+    if (std::find(values.begin(), values.end(), entries[i].value) != values.end()) continue;
+    values.push_back(entries[i].value);
+    if (names.size() < 3) names.push_back(entries[i].name);
+  }
+  return DidYouMean(names);
 }
 
 static int HexDigit(char c) {

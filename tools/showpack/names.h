@@ -20,6 +20,8 @@ struct NameTable {
   bool Find(const std::string& name, int32_t& value) const;
   const char* NameOf(int32_t value) const;  // nullptr when the value has no name
   std::string List() const;                 // the names a user may write, for messages
+  // "did you mean ...?" with the names nearest to one that Find did not take, or "".
+  std::string Suggest(const std::string& name) const;
 };
 
 extern const NameTable kPlacementModes;

@@ -6,6 +6,7 @@
 #include "framework/msgbox.h"
 #include "show/picture_item.h"
 #include "show/registry.h"
+#include "tools/showpack/embedded_sources.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/fields.h"
 #include "tools/showpack/files.h"
@@ -62,10 +63,35 @@ void Replace(DataBlock& block, const std::vector<BYTE>& bytes) {
   memcpy(block.Allocate((DWORD)bytes.size()), bytes.data(), bytes.size());
 }
 
+// A picture's whole file in its item, as the saver holds it: from the bytes a step before set, or
+// from the file.
+void LoadPicture(PictureItem& picture, const EmbeddedSource& src) {
+  BYTE* bytes = picture.imageData.Allocate((DWORD)src.size);
+  if (src.bytes) {
+    src.bytes->ReadAt(0, bytes, (DWORD)src.size);
+    return;
+  }
+  FILE* f = OpenForReading(src.path);
+  if (!f) Fail(kExitInvalidShow, src.path + ": cannot be read");
+  uint64_t done = 0;
+  while (done < src.size) {
+    const size_t want = (size_t)(src.size - done < (1u << 24) ? src.size - done : (1u << 24));
+    const size_t got = fread(bytes + done, 1, want, f);
+    if (got == 0) break;
+    done += got;
+  }
+  const bool longer = fgetc(f) != EOF;
+  fclose(f);
+  if (done != src.size || longer) Fail(kExitInvalidShow, src.path + ": changed while the show was being built");
+}
+
 }  // namespace
 
 void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes) {
   std::vector<std::string> problems;
+  for (auto& entry : show.sources)
+    if (entry.first->typeId == kPictureItem)
+      LoadPicture(*static_cast<PictureItem*>(const_cast<ShowItem*>(entry.first)), entry.second);
   for (int i = 0; i < show.items.GetSize(); ++i) {
     ShowItem* item = show.items.ItemAt(i);
     if (item->typeId != kPictureItem) continue;
@@ -84,6 +110,9 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       }
       if (!sized) picture.fitToScreen = 1;
       Replace(picture.imageData, StandInPicture());
+      EmbeddedSource standIn;
+      SetEmbeddedBytes(standIn, StandInPicture());
+      show.sources[item] = standIn;
       show.form.records.erase(i);
       notes.push_back(Describe(show, i) + ": a " + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
                       " snapshot without a file: build stores a 1 x 1 stand-in picture, which the saver replaces "
@@ -106,6 +135,7 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
                       "with Huffman coding, every pixel the same (" + std::to_string(picture.imageData.size()) + " -> " +
                       std::to_string(recoded.size()) + " bytes)");
       Replace(picture.imageData, recoded);
+      SetEmbeddedBytes(show.sources[item], recoded);
       show.form.records.erase(i);  // the stored size changes
     }
   }

@@ -10,6 +10,7 @@
 
 #include "tools/showpack/description.h"
 
-// The pictures' files must be loaded whole (LoadEmbeddedFiles). Throws ShowpackError
-// (kExitInvalidShow) listing every item the saver would refuse; notes get what was mended.
+// Reads each picture's file whole into its item (before AttachEmbeddedFiles; what is mended is set
+// as the item's embedded bytes). Throws ShowpackError (kExitInvalidShow) listing every item the
+// saver would refuse; notes get what was mended.
 void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes);
