@@ -1,6 +1,7 @@
 // What the show and hide display items draw when they play, with the saved background and the erase
 // they share with the moving picture.
 #include "framework/dc_win32.h"
+#include "picture/display_step.h"
 #include "picture/picture_surface_win32.h"
 #include "picture/show_picture.h"
 #include "picture/show_picture_win32.h"
@@ -23,13 +24,7 @@ void SaveBackground(PictureItem& pic, HDC screen, const PlacementProperty& place
 }
 
 void ErasePicture(PictureItem& pic, HDC screen, SceneContext& scene) {
-  const SIZE S = ScreenSize();
-  const PlacementProperty& place = pic.currentPlacement;
-  RECT area = {0, 0, S.cx, S.cy};
-  if (place.effectId != 1 && place.effectId != 2) {
-    const SIZE size = ShownSize(pic, S);
-    area = RECT{place.currentX, place.currentY, place.currentX + size.cx, place.currentY + size.cy};
-  }
+  const RECT area = EraseArea(pic, ScreenSize());
   HBRUSH brush = CreateSolidBrush(scene.GetFillColour());
   FillRect(screen, &area, brush);
   DeleteObject(brush);
@@ -40,16 +35,7 @@ BOOL ShowPictureItem::Play(CDC* screen, int*, SceneContext* scene) {
   PictureItem* pic = display.Picture();
   if (!pic || !screen || !scene) return TRUE;
   PlacementProperty& placement = display.placement;
-  const SIZE S = ScreenSize();
-  SIZE size = ShownSize(*pic, S);
-  if (!pic->IsText() && pic->fitToScreen && pic->keepAspect) {
-    size = FitSize(pic->decodedWidth, pic->decodedHeight, S.cx, S.cy);
-    placement.startXMode = placement.startYMode = kModeCentre;
-  }
-  placement.ResolvePositions(size.cx, size.cy);
-  display.colour.PickColour();
-  pic->currentPlacement.CopyFrom(placement);
-  pic->colour.CopyFrom(display.colour);
+  const SIZE size = BeginShowing(display, *pic, ScreenSize());
   if (placement.saveBackground) SaveBackground(*pic, screen->m_hDC, placement, size);
   if (pic->IsText() && placement.lineByLine)
     PlayTypewriter(*pic, screen->m_hDC, *scene);

@@ -2,6 +2,7 @@
 // other, each repainting only the union of the old and new rectangles in a single transfer.
 #include "picture/move_picture.h"
 #include "framework/dc_win32.h"
+#include "picture/display_step.h"
 #include "picture/picture_surface_win32.h"
 #include "picture/show_picture.h"
 #include "picture/show_picture_win32.h"
@@ -74,14 +75,9 @@ BOOL MovePictureItem::Play(CDC* screen, int*, SceneContext* scene) {
   if (!pic || !screen || !scene) return TRUE;
   HDC dc = screen->m_hDC;
   const SIZE S = ScreenSize();
-  const SIZE size = ShownSize(*pic, S);
   PlacementProperty& placement = display.placement;
-  placement.ResolvePositions(size.cx, size.cy);
   PlacementProperty working;
-  working.CopyFrom(placement);
-  ResolveEffect(working);  // a random effect is drawn once for the whole move
-  pic->currentPlacement.CopyFrom(working);
-  pic->previousPlacement.CopyFrom(working);
+  const SIZE size = BeginMove(display, *pic, S, working);
   ReleasePictureSurface(pic->screenCopy);
   pic->screenCopy = CopyOfScreen(dc, S);
   if (placement.saveBackground) SaveBackground(*pic, dc, working, size);

@@ -12,7 +12,9 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 libz-mingw-w64-dev
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-      libgif-dev sox lame ffmpeg time)
+      libgif-dev sox lame ffmpeg time
+      libturbojpeg0-dev libimage-exiftool-perl
+      libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium nodejs)
 
 missing=()
 reinstall=()
@@ -49,6 +51,8 @@ if [ ! -f "$CACHE/mingw/.done" ] && ! ls /etc/apt/sources.list.d/*src* >/dev/nul
   $SUDO apt-get update -qq
 fi
 "$here/scripts/build-mingw-libs.sh" "$CACHE"   # returns at once when the cache is complete
+"$here/scripts/build-mingw-tool-libs.sh" "$CACHE"   # the fuller set showpack.exe prepares pictures with
+"$here/scripts/fetch-mingw-httplib.sh" "$CACHE"  # cpp-httplib whole, for the studio of showpack.exe
 # The Wine prefix, made here so that no timed run (the demo, a test) has to wait for its creation.
 "$here/scripts/wine-run.sh" --prepare
 echo "setup: ready (library cache: $CACHE/mingw)"

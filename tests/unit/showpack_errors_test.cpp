@@ -57,7 +57,7 @@ const BadCase kBadCases[] = {
     {"media of no known kind", "[{\"kind\": \"media\", \"file\": \"photo.bmp\"}]", {"none of WAV, AVI, MP3 or MIDI"}, 1},
     {"image the runtime cannot show", "[{\"kind\": \"picture\", \"name\": \"Anim\", \"file\": \"anim.gif\"}]",
      {"item 0 \"Anim\"", "anim.gif\" is a GIF image", "cannot show"}, 1},
-    {"not an image at all", "[{\"kind\": \"picture\", \"file\": \"tune.mid\"}]", {"tune.mid\" is not an image format"}, 1},
+    {"not an image at all", "[{\"kind\": \"picture\", \"file\": \"tune.mid\"}]", {"tune.mid\" is not an image the runtime can show"}, 1},
     {"field the version cannot store", "{\"version\": 4.0, \"items\": [{\"kind\": \"picture\", \"file\": \"photo.bmp\", "
      "\"keepAspect\": true}]}", {"field \"keepAspect\"", "version 4.0 cannot store true"}, 1},
     {"mode the version cannot store", "{\"version\": 1.0, \"items\": [{\"kind\": \"line\", \"startX\": \"centre\"}]}",

@@ -13,6 +13,13 @@
 #include "tools/showpack/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
 #endif
+#include "tools/showpack/photo_show.h"
+#ifdef SS_SHOWPACK_RENDER
+#include "tools/showpack/render/render_cmd.h"
+#endif
+#ifdef SS_SHOWPACK_STUDIO
+#include "tools/showpack/studio/studio_cmd.h"
+#endif
 
 namespace {
 
@@ -28,7 +35,11 @@ const char kBuildUsage[] =
     "  --strict               refuse values that a show can store but a person hardly means\n"
     "                         (an effect id of 200, a negative size), which are otherwise kept\n"
     "                         with a warning\n"
-    "  -h, --help             this text\n";
+    "  -h, --help             this text\n"
+    "Pictures are made ready as the description says (upright, maxSize, keepMetadata).\n"
+    "\n"
+    "  showpack build PHOTOS... -o NAME.scr [OPTIONS]  makes a photo show at once; the options\n"
+    "                         are those of 'showpack new --help'\n";
 
 const char kDumpUsage[] =
     "usage: showpack dump NAME.scr -o DIR\n"
@@ -58,11 +69,19 @@ int RunHelp(int, char**, FILE*, FILE*);
 }  // namespace
 
 const ShowpackCommand kShowpackCommands[] = {
-    {"build", "build SHOW.json -o NAME.scr [--runtime PATH]", "make a screen saver from a description",
+    {"new", "new PHOTOS... -o SHOW.json [OPTIONS]", "write a photo show's description", NewUsage(), RunNew},
+    {"build", "build SHOW.json|PHOTOS... -o NAME.scr", "make a screen saver from a description or photos",
      kBuildUsage, RunBuild},
     {"dump", "dump NAME.scr -o DIR", "write DIR/show.json and the embedded files", kDumpUsage, RunDump},
     {"validate", "validate SHOW.json [--runtime PATH]", "check a description without writing", kValidateUsage,
      RunValidate},
+#ifdef SS_SHOWPACK_RENDER
+    {"render", "render SHOW.json|NAME.scr -o OUT.mp4|OUT.gif|DIR", "play a show into a video or pictures",
+     RenderUsage(), RunRender},
+#endif
+#ifdef SS_SHOWPACK_STUDIO
+    {"studio", "studio [SHOW.json | FOLDER]", "edit a show in the browser", StudioUsage(), RunStudio},
+#endif
 #ifdef HAVE_EFFECT_COMMAND
     {"effect", "effect ID|NAME ... -o DIR | --list", "preview a transition effect as pictures; list them",
      kEffectUsage, RunEffectCommand},

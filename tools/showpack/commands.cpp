@@ -17,6 +17,8 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/photo_show.h"
+#include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/runtime_check.h"
 
 namespace {
@@ -124,6 +126,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
 }
 
 int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
+  if (IsPhotoBuild(argc, argv)) return RunBuildPhotos(argc, argv, out, err);
   try {
     Args a = ParseArgs(argc, argv, true);
     if (a.help) return fputs(CommandUsage("build"), out), kExitOk;
@@ -140,7 +143,8 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     ReportWarnings(show, err);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
-    CheckForTheSaver(show, out);
+    PreparePictures(show, out);
+    CheckForTheSaver(show, out);  // on the pictures as they are prepared
     AttachEmbeddedFiles(show);
 
     AtomicOutput output(target);

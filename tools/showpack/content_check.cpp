@@ -31,8 +31,8 @@ std::string CheckImageHead(const std::vector<unsigned char>& head) {
   }
   const int k = (int)kind;
   const std::string what = k >= 0 && k < 15 ? kKindNames[k] : "unrecognised";
-  return std::string(kind == ImageKindUnknown ? "is not an image format" : "is a " + what + " image, a format") +
-         " the runtime cannot show (it shows BMP, JPEG, PNG, PCX and TGA)";
+  if (kind == ImageKindUnknown) return "is not an image the runtime can show (it shows BMP, JPEG, PNG, PCX and TGA)";
+  return "is a " + what + " image, a format the runtime cannot show (it shows BMP, JPEG, PNG, PCX and TGA)";
 }
 
 int32_t MediaTypeOfHead(const std::vector<unsigned char>& h) {

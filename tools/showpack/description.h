@@ -13,6 +13,7 @@
 #include "show/item.h"
 #include "show/show_version.h"
 #include "show/writer.h"
+#include "tools/showpack/prepare/prepare_fields.h"
 
 // A file that an item embeds. Until AttachEmbeddedFiles, the item's block holds only the head.
 struct EmbeddedSource {
@@ -31,6 +32,8 @@ struct ShowDescription {
   StoredForm form;                     // the "raw" fields: bytes that the fields do not say
   bool strict = false;                 // set before reading: unusual values are errors
   std::vector<std::string> warnings;   // unusual values that are stored as they are
+  PrepareFields pictureDefaults;  // the top-level "pictures"
+  std::map<const ShowItem*, PrepareFields> prepare;  // image pictures that give their own
 };
 
 // Throws ShowpackError (kExitInvalidShow) listing every problem. An ItemRegistry must exist.

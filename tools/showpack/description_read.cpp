@@ -160,6 +160,12 @@ void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
       files_.push_back({item, r.Take("file"), object.contains("type"), object.contains("fileName"), ctx});
       known.push_back("file");
     }
+    if (t == kPictureItem && !static_cast<PictureItem*>(item)->IsText()) {
+      PrepareFields fields;
+      ReadPrepareFields(r, fields);
+      show_.prepare[item] = fields;
+      known.insert(known.end(), std::begin(kPrepareFieldNames), std::end(kPrepareFieldNames));
+    }
     if (const Json* u = r.Take("users")) users_.push_back({item, u, ctx});
     known.push_back("users");
   }
@@ -425,10 +431,25 @@ void DescriptionReader::ReadTop(const Json& top) {
   }
   for (auto it = top.begin(); it != top.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "version" || key == "items" || key == "comment" || key == "raw") continue;
-    const std::string hint = NearestName(key, {"version", "items"});
+    if (key == "version" || key == "items" || key == "comment" || key == "pictures" || key == "raw") continue;
+    const std::string hint = NearestName(key, {"version", "items", "pictures"});
     errors.push_back("field \"" + key + "\": unknown" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
-                     "; a description has \"version\" and \"items\"");
+                     "; a description has \"version\", \"items\" and \"pictures\"");
+  }
+  if (top.contains("pictures")) {
+    static const ItemContext kShowLevel = {0, "show", "pictures", ""};
+    const Json& p = top["pictures"];
+    if (!p.is_object()) {
+      errors.push_back("field \"pictures\": the preparation defaults are an object such as {\"maxSize\": \"3840x2160\"}");
+    } else {
+      std::vector<std::string> found;
+      FieldReader r(p, kShowLevel, found, "pictures.");
+      ReadPrepareFields(r, show_.pictureDefaults);
+      r.RejectUnknown({std::begin(kPrepareFieldNames), std::end(kPrepareFieldNames)});
+      // these belong to no item: the field's name says where they are
+      const std::string itemPart = kShowLevel.Describe() + ": ";
+      for (std::string& e : found) errors.push_back(e.compare(0, itemPart.size(), itemPart) == 0 ? e.substr(itemPart.size()) : e);
+    }
   }
   if (top.contains("version")) {
     const Json& v = top["version"];

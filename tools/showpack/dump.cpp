@@ -1,4 +1,5 @@
 #include "tools/showpack/dump.h"
+#include "tools/showpack/prepare/picture_prepare.h"
 
 #include <string.h>
 
@@ -309,6 +310,20 @@ Json Dumper::Run() {
     char hex[16];
     snprintf(hex, sizeof hex, "0x%08X", bits);
     raw["versionBits"] = hex;
+  }
+  // Files are written as the show stores them; a build would turn or strip some by default.
+  for (int i = 0; i < items_.GetSize(); ++i) {
+    const ShowItem* item = items_.ItemAt(i);
+    if (item->typeId != kPictureItem) continue;
+    const PictureItem& p = *static_cast<const PictureItem*>(item);
+    if (p.IsText() || !p.imageData.size()) continue;
+    // The block may still lie in the .scr: one picture at a time is read to look at it.
+    std::vector<BYTE> bytes(p.imageData.size());
+    p.imageData.ReadAt(0, bytes.data(), (DWORD)bytes.size());
+    if (DefaultPreparationChanges(bytes.data(), bytes.size())) {
+      top["pictures"] = Json{{"upright", false}, {"keepMetadata", true}};
+      break;
+    }
   }
   top["items"] = Range(0, items_.GetSize());
   const StoredForm& form = show_.form;

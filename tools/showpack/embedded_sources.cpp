@@ -80,6 +80,19 @@ void SetEmbeddedBytes(EmbeddedSource& src, std::vector<unsigned char> bytes) {
   src.bytes = MemoryBlockSource(std::move(bytes));
 }
 
+void LoadEmbeddedBlock(EmbeddedSource& src, DataBlock& block) {
+  if (src.size > kMaxEmbeddedFile) Fail(kExitInvalidShow, src.path + ": larger than a show can embed");
+  if (!src.bytes) src.bytes = FileBlockSource(src.path, src.size);
+  block.Free();
+  BYTE* into = block.Allocate((DWORD)src.size);
+  const DWORD piece = 1u << 24;
+  for (DWORD done = 0; done < (DWORD)src.size;) {
+    const DWORD n = std::min<DWORD>(piece, (DWORD)src.size - done);
+    src.bytes->ReadAt(done, into + done, n);
+    done += n;
+  }
+}
+
 void AttachEmbeddedFiles(ShowDescription& show) {
   for (auto& entry : show.sources) {
     ShowItem* item = const_cast<ShowItem*>(entry.first);

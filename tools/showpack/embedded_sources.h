@@ -18,6 +18,11 @@ std::shared_ptr<BlockSource> MemoryBlockSource(std::vector<unsigned char> bytes)
 // Replaces what src embeds by bytes made in memory: its size, head and source follow them.
 void SetEmbeddedBytes(EmbeddedSource& src, std::vector<unsigned char> bytes);
 
+class DataBlock;
+// Reads what src embeds, whole, into block (a step that must see a whole picture: its preparation,
+// the saver's checks). Memory holds one file at a time when the step frees the block afterwards.
+void LoadEmbeddedBlock(EmbeddedSource& src, DataBlock& block);
+
 // Points every embedded item's block at its source: the one a step before the build set in
 // EmbeddedSource::bytes, or else the file the description names.
 void AttachEmbeddedFiles(ShowDescription& show);

@@ -1,0 +1,193 @@
+// showpack new / build PHOTOS, the EXIF reader they use, and render.
+#ifdef SS_WITH_SHOWPACK
+#include <png.h>
+#include <utime.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/prepare/exif_reader.h"
+
+namespace showpack_test {
+namespace {
+
+// An EXIF segment (APP1) holding IFD0 with Orientation and an Exif IFD with DateTimeOriginal.
+std::string ExifSegment(int orientation, const std::string& date, bool bigEndian = false) {
+  std::string t;
+  auto u16 = [&](uint32_t v) {
+    if (bigEndian) t += (char)(v >> 8), t += (char)v;
+    else t += (char)v, t += (char)(v >> 8);
+  };
+  auto u32 = [&](uint32_t v) {
+    if (bigEndian) for (int i = 3; i >= 0; --i) t += (char)(v >> (8 * i));
+    else for (int i = 0; i < 4; ++i) t += (char)(v >> (8 * i));
+  };
+  t += bigEndian ? "MM" : "II";
+  u16(42), u32(8);
+  u16(2);                                   // IFD0 at 8: two entries
+  u16(0x0112), u16(3), u32(1), u16((uint32_t)orientation), u16(0);
+  u16(0x8769), u16(4), u32(1), u32(8 + 2 + 24 + 4);
+  u32(0);
+  u16(1);                                   // Exif IFD at 38: one entry
+  u16(0x9003), u16(2), u32(20), u32(38 + 2 + 12 + 4);
+  u32(0);
+  t += date + '\0';
+  std::string seg = "\xFF\xE1";
+  const size_t len = 2 + 6 + t.size();
+  seg += (char)(len >> 8), seg += (char)len;
+  seg += std::string("Exif\0\0", 6) + t;
+  return seg;
+}
+
+// A JPEG with an EXIF segment right after its start marker.
+std::string JpegWithExif(const std::string& path, int w, int h, int orientation, const std::string& date) {
+  Jpeg(path, w, h);
+  std::string bytes = ReadBytes(path);
+  bytes.insert(2, ExifSegment(orientation, date));
+  WriteBytes(path, bytes);
+  return path;
+}
+
+ExifInfo Exif(const std::string& bytes) { return ReadExif((const uint8_t*)bytes.data(), bytes.size()); }
+
+TEST(ExifReader, ReadsOrientationAndDateInBothByteOrders) {
+  const std::string jpeg = std::string("\xFF\xD8", 2);
+  for (bool big : {false, true}) {
+    ExifInfo info = Exif(jpeg + ExifSegment(6, "2021:07:04 10:20:30", big) + "\xFF\xD9");
+    EXPECT_EQ(info.orientation, 6) << big;
+    EXPECT_EQ(info.dateTaken, "2021:07:04 10:20:30") << big;
+  }
+}
+
+TEST(ExifReader, DamagedBlocksReadAsNoTag) {
+  const std::string jpeg = std::string("\xFF\xD8", 2);
+  const std::string good = ExifSegment(8, "2021:07:04 10:20:30");
+  std::vector<std::string> cases;
+  for (size_t cut = 4; cut < good.size(); cut += 7) cases.push_back(jpeg + good.substr(0, cut));  // truncated
+  std::string badOrientation = ExifSegment(9, "2021:07:04 10:20:30");
+  cases.push_back(jpeg + badOrientation);
+  std::string blankDate = ExifSegment(1, "    :  :     :  :  ");
+  cases.push_back(jpeg + blankDate);
+  std::string hugeCount = good;
+  hugeCount[18] = (char)0xFF, hugeCount[19] = (char)0xFF;  // IFD0 entry count
+  cases.push_back(jpeg + hugeCount);
+  std::string farOffset = good;
+  farOffset[14] = (char)0xF0;  // IFD0 offset points far outside
+  cases.push_back(jpeg + farOffset);
+  cases.push_back("not a jpeg at all");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ExifInfo info = Exif(cases[i]);
+    EXPECT_TRUE(info.orientation >= 1 && info.orientation <= 8) << i;
+    if (i == cases.size() - 6) EXPECT_EQ(info.orientation, 1);  // 9 is out of range
+    EXPECT_TRUE(info.dateTaken.empty() || info.dateTaken == "2021:07:04 10:20:30") << i;
+  }
+  EXPECT_EQ(Exif(jpeg + hugeCount).orientation, 1);
+  EXPECT_EQ(Exif(jpeg + blankDate).dateTaken, "");
+}
+
+class PhotoShowTest : public ShowpackTest {
+ protected:
+  nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(ReadBytes(path)); }
+  // The pictures' files and the effects of the show items, in show order.
+  static std::vector<std::string> Files(const nlohmann::json& show) {
+    std::vector<std::string> files;
+    for (const auto& item : show["items"])
+      if (item["kind"] == "picture") files.push_back(item["file"]);
+    return files;
+  }
+  static const nlohmann::json& Slides(const nlohmann::json& show) { return show["items"].back()["items"]; }
+};
+
+TEST_F(PhotoShowTest, NewWritesADescriptionThatBuildsAndSkipsWhatIsNoPicture) {
+  Write("notes.txt", "a shopping list, long enough to be looked at by the content check.........");
+  Write("broken.png", Png(20, 10).substr(0, 60));
+  RunResult r = Showpack({"new", dir, "-o", dir + "out/show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* skipped : {"notes.txt", "anim.gif", "sound.wav", "tune.mid", "broken.png", "runtime.scr"})
+    EXPECT_NE(r.err.find(skipped), std::string::npos) << skipped << "\n" << r.err;
+  const nlohmann::json show = ReadJson(dir + "out/show.json");
+  // every picture kind, by name, referenced relative to the description
+  EXPECT_EQ(Files(show), (std::vector<std::string>{"../photo.bmp", "../photo.jpg", "../photo.png", "../photo.tga"}));
+  for (const auto& item : show["items"])
+    if (item["kind"] == "picture") EXPECT_TRUE(item["fitToScreen"] == true && item["keepAspect"] == true);
+  EXPECT_EQ(show["items"].back()["forever"], true);
+  const nlohmann::json& slides = Slides(show);
+  std::set<std::string> effects;
+  for (const auto& s : slides) {
+    if (s["kind"] == "delay") EXPECT_EQ(s["duration"], 5000);
+    if (s["kind"] == "show") effects.insert(s["effect"].get<std::string>());
+  }
+  EXPECT_EQ(effects.size(), 4u);  // a rotation, not one effect
+  r = Showpack({"build", dir + "out/show.json", "-o", dir + "a.scr", "--runtime", runtime});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(PhotoShowTest, OptionsShapeTheShow) {
+  RunResult r = Showpack({"new", dir + "photo.png", dir + "photo.bmp", "-o", dir + "show.json", "--effect", "wipe-down",
+                          "--delay", "2.5", "--title", "Summer", "--music", dir + "song.mp3"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json show = ReadJson(dir + "show.json");
+  bool title = false, music = false, plays = false;
+  for (const auto& item : show["items"]) {
+    title |= item["kind"] == "text" && item["text"] == "Summer";
+    music |= item["kind"] == "media" && item["file"] == "song.mp3";
+    plays |= item["kind"] == "play" && item["repeat"] == true;
+  }
+  EXPECT_TRUE(title && music && plays);
+  for (const auto& s : Slides(show)) {
+    if (s["kind"] == "show") EXPECT_EQ(s["effect"], "WipeDown");
+    if (s["kind"] == "delay") EXPECT_EQ(s["duration"], 2500);
+  }
+  EXPECT_EQ(Showpack({"validate", dir + "show.json"}).code, 0);
+}
+
+TEST_F(PhotoShowTest, DateOrderTakesTheExifDateThenTheFileTime) {
+  JpegWithExif(dir + "a.jpg", 16, 12, 1, "2022:05:01 12:00:00");
+  JpegWithExif(dir + "b.jpg", 16, 12, 1, "2020:01:01 08:00:00");
+  Write("c.bmp", Bmp(8, 8));
+  struct utimbuf old = {1262304000, 1262304000};  // 2010, before both dates
+  utime((dir + "c.bmp").c_str(), &old);
+  RunResult r = Showpack({"new", dir + "a.jpg", dir + "b.jpg", dir + "c.bmp", "--order", "date", "-o", dir + "show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Files(ReadJson(dir + "show.json")), (std::vector<std::string>{"c.bmp", "b.jpg", "a.jpg"}));
+}
+
+TEST_F(PhotoShowTest, BuildFromPhotosMakesTheSaverAndLeavesNoDescription) {
+  RunResult r = Showpack({"build", dir + "photo.png", dir + "photo.tga", "-o", dir + "s.scr", "--runtime", runtime, "--delay", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Exists(dir + "s.scr"));
+  EXPECT_FALSE(Exists(dir + "s.scr.show.json"));
+  r = Showpack({"dump", dir + "s.scr", "-o", dir + "dumped"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(ReadBytes(dir + "dumped/show.json").find("\"duration\": 1000"), std::string::npos);
+}
+
+TEST_F(PhotoShowTest, BadRequestsAreRefused) {
+  mkdir((dir + "empty").c_str(), 0755);
+  Write("empty/readme.txt", "nothing to see here, only words and more words for the checker....");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"new", dir + "empty", "-o", dir + "x.json"}, 1, "no picture"},
+      {{"new", dir + "missing", "-o", dir + "x.json"}, 1, "missing: not found"},
+      {{"new", dir, "-o", dir + "x.json", "--effect", "Sparkle"}, 2, "no effect \"Sparkle\""},
+      {{"new", dir, "-o", dir + "x.json", "--order", "size"}, 2, "--order"},
+      {{"new", dir, "-o", dir + "x.json", "--delay", "soon"}, 2, "--delay"},
+      {{"new", dir}, 2, "-o SHOW.json"},
+      {{"new", dir, "-o", dir + "x.json", "--music", dir + "photo.png"}, 1, "not a WAV, MP3 or MIDI"},
+      {{"build", dir + "empty", "-o", dir + "x.scr", "--runtime", runtime}, 1, "no picture"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Showpack(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[1] << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(Exists(dir + "x.json"));
+  EXPECT_FALSE(Exists(dir + "x.scr"));
+}
+
+}  // namespace
+}  // namespace showpack_test
+#endif

@@ -1,0 +1,9 @@
+// The build's preparation step: every embedded image picture made ready by its settings, its
+// bytes replaced in the item (the files on disk stay as they are), and a summary of what changed.
+#pragma once
+#include <stdio.h>
+
+struct ShowDescription;
+
+// Throws ShowpackError (kExitInvalidShow) naming the file of a picture that cannot be made ready.
+void PreparePictures(ShowDescription& show, FILE* out);

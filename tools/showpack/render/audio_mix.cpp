@@ -1,0 +1,89 @@
+#include "tools/showpack/render/audio_mix.h"
+
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "show/media_items.h"
+
+namespace {
+
+struct Clip {
+  const MediaItem* media;
+  double start, end;  // seconds of the show
+  bool looping;
+  std::string file;
+};
+
+// Runs a program with its arguments as given (no shell); true when it exits 0.
+bool Run(std::vector<std::string> args) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, double from, double to, std::string* why) {
+  std::vector<Clip> clips;
+  for (const MediaStart& e : events) {
+    if (!e.media) continue;
+    // a stop, or a new start of the same media, ends what plays of it
+    for (Clip& c : clips)
+      if (c.media == e.media && c.end > e.seconds) c.end = e.seconds;
+    const int type = e.media->mediaType;
+    if (e.play && (type == kMediaWave || type == kMediaMp3) && e.media->dataSize() > 0)
+      clips.push_back(Clip{e.media, e.seconds, to, e.looping, ""});
+  }
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", video};
+  std::string filter, labels;
+  int inputs = 0;
+  const std::string base = video + ".sound";
+  for (size_t i = 0; i < clips.size(); ++i) {
+    Clip& c = clips[i];
+    if (c.end <= from || c.start >= to || c.end <= c.start) continue;
+    c.file = base + std::to_string(i) + (c.media->mediaType == kMediaMp3 ? ".mp3" : ".wav");
+    FILE* f = fopen(c.file.c_str(), "wb");
+    const bool ok = f && fwrite(c.media->data.data(), 1, c.media->dataSize(), f) == c.media->dataSize();
+    if (f) fclose(f);
+    if (!ok) continue;
+    if (c.looping) args.insert(args.end(), {"-stream_loop", "-1"});
+    args.insert(args.end(), {"-i", c.file});
+    ++inputs;
+    // the part of the clip inside the video, moved to where it starts in the video
+    const double skip = from > c.start ? from - c.start : 0;
+    const double length = (c.end < to ? c.end : to) - (c.start + skip);
+    const long delayMs = (long)((c.start + skip - from) * 1000 + 0.5);
+    char part[200];
+    snprintf(part, sizeof part, "[%d:a]atrim=%.3f:%.3f,asetpts=PTS-STARTPTS,adelay=%ld:all=1[a%d];", inputs, skip,
+             skip + length, delayMs, inputs);
+    filter += part;
+    labels += "[a" + std::to_string(inputs) + "]";
+  }
+  bool mixed = false;
+  if (inputs == 0) {
+    *why = "no WAV or MP3 plays within the video";
+  } else {
+    filter += labels + (inputs > 1 ? "amix=inputs=" + std::to_string(inputs) + ":normalize=0[mix]" : "anull[mix]");
+    const std::string out = video + ".mixed.mp4";
+    args.insert(args.end(), {"-filter_complex", filter, "-map", "0:v", "-map", "[mix]", "-c:v", "copy", "-c:a", "aac",
+                             "-b:a", "160k", "-t", std::to_string(to - from), "-f", "mp4", out});
+    mixed = Run(args) && rename(out.c_str(), video.c_str()) == 0;
+    if (!mixed) {
+      remove(out.c_str());
+      *why = "ffmpeg could not mix the sound";
+    }
+  }
+  for (const Clip& c : clips)
+    if (!c.file.empty()) remove(c.file.c_str());
+  return mixed;
+}

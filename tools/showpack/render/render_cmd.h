@@ -1,0 +1,6 @@
+// showpack render: a show played on a simulated clock into a video, an animated GIF or PNG frames.
+#pragma once
+#include <stdio.h>
+
+int RunRender(int argc, char** argv, FILE* out, FILE* err);
+const char* RenderUsage();

@@ -1,0 +1,137 @@
+#include "tools/showpack/studio/studio_cmd.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tools/showpack/errors.h"
+#include "tools/showpack/files.h"
+#include "tools/showpack/studio/open_browser.h"
+#include "tools/showpack/studio/studio_lock.h"
+#include "tools/showpack/studio/studio_server.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+const char kStudioHelp[] =
+    "usage: showpack studio [SHOW.json | FOLDER] [--port N] [--no-open]\n"
+    "\n"
+    "Edits a show in your browser: a page served by showpack on this machine only. Add pictures\n"
+    "by dropping them on the page, order the slides, choose each one's effect (previewed on the\n"
+    "slide and the one before it), delay, placement, texts, music and link, and build the .scr.\n"
+    "The page saves an ordinary show description, which build, validate and a text editor read.\n"
+    "  SHOW.json    the description to edit (made on the first save when it does not exist)\n"
+    "  FOLDER       edit FOLDER/show.json (default: the current folder)\n"
+    "  --port N     listen on port N of 127.0.0.1 (default: a free port)\n"
+    "  --no-open    print the page's address but do not open a browser\n"
+    "Uploaded files are stored in the description's folder. The address carries a secret token:\n"
+    "only a page holding it is answered. Stop with Ctrl+C or the page's Quit button.\n";
+
+StudioServer* g_server = nullptr;
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleControl(DWORD) {
+  if (g_server) g_server->Stop();
+  return TRUE;
+}
+#else
+void OnSignal(int) {
+  if (g_server) g_server->Stop();
+}
+#endif
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The description a command line names: a .json file (existing or to be made in an existing
+// folder), or show.json in a folder.
+std::string DescriptionOf(const std::string& given) {
+  if (given.empty() || IsDirectory(given)) {
+    std::string folder = given.empty() ? "" : given;
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + "show.json";
+  }
+  uint64_t size;
+  if (!RegularFileSize(given, size)) {
+    const std::string folder = DirName(given);
+    if (!folder.empty() && !IsDirectory(folder)) Fail(kExitUsage, "no folder " + folder + " for " + given);
+    if (given.size() < 5 || given.compare(given.size() - 5, 5, ".json") != 0)
+      Fail(kExitUsage, given + " does not exist; name a folder, or a new SHOW.json to make");
+  }
+  return given;
+}
+
+}  // namespace
+
+int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    std::string given;
+    int port = 0;
+    bool open = true;
+    for (int i = 1; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "-h" || a == "--help") return fputs(kStudioHelp, out), kExitOk;
+      if (a == "--no-open") {
+        open = false;
+      } else if (a == "--port" || a.compare(0, 7, "--port=") == 0) {
+        std::string value = a.size() > 6 && a[6] == '=' ? a.substr(7) : "";
+        if (a == "--port") {
+          if (i + 1 >= argc) Fail(kExitUsage, "--port needs a value");
+          value = argv[++i];
+        }
+        char* end = nullptr;
+        const long n = strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || n < 1 || n > 65535) Fail(kExitUsage, "--port " + value + ": give a port 1..65535");
+        port = (int)n;
+      } else if (a.size() > 1 && a[0] == '-') {
+        Fail(kExitUsage, "unknown option " + a + "\n" + kStudioHelp);
+      } else if (!given.empty()) {
+        Fail(kExitUsage, std::string("give one show description or folder\n") + kStudioHelp);
+      } else {
+        given = a;
+      }
+    }
+    const std::string description = DescriptionOf(given);
+    StudioLock lock(description);
+    std::string why;
+    if (!lock.Acquire("starting", why)) Fail(kExitUsage, why);
+    const std::string token = NewStudioToken();
+    StudioServer server(description, token);
+    if (!server.Bind(port))
+      Fail(kExitIo, port ? "port " + std::to_string(port) + " of 127.0.0.1 cannot be had (in use?); choose another or leave --port out"
+                         : "no port of 127.0.0.1 can be had");
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    lock.Update(address);
+    g_server = &server;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+#else
+    signal(SIGINT, OnSignal);
+    signal(SIGTERM, OnSignal);
+#endif
+    fprintf(out, "showpack studio: editing %s\n", description.c_str());
+    fprintf(out, "open %s?token=%s\n", address.c_str(), token.c_str());
+    fprintf(out, "(Ctrl+C or the page's Quit button stops it)\n");
+    fflush(out);
+    if (open && !OpenInBrowser(address + "?token=" + token))
+      fprintf(out, "no browser could be opened: open the address above\n");
+    fflush(out);
+    server.Run();
+    g_server = nullptr;
+    fprintf(out, "showpack studio: stopped\n");
+    return kExitOk;
+  } catch (const ShowpackError& e) {
+    fprintf(err, "showpack: %s\n", e.message.c_str());
+    return e.exitCode;
+  }
+}
+
+const char* StudioUsage() { return kStudioHelp; }

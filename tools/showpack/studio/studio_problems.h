@@ -1,0 +1,15 @@
+// What validate finds in a description, one problem a line, each with the place of the item it
+// concerns so that the page can show it on that slide.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ShowProblem {
+  std::string location;  // "items[3].items[1]", or "" for the description as a whole
+  std::string message;   // the line validate prints, without the description's path
+};
+
+// Every problem of the description at path (none for a show that builds).
+std::vector<ShowProblem> FindShowProblems(const std::string& path);
+// The problems of one report of ShowpackError, split by line.
+std::vector<ShowProblem> SplitProblems(const std::string& report, const std::string& path);

@@ -1,0 +1,36 @@
+// The studio's local HTTP server: the page (embedded files) and the JSON API that reads and writes
+// one show description and the files beside it. It listens on 127.0.0.1 only and answers a request
+// only when it carries the token, names this server in its Host header, and (for a POST) sends JSON
+// from no other origin; every file it serves or writes lies inside the description's folder.
+#pragma once
+#include <memory>
+#include <string>
+
+class StudioServer {
+ public:
+  // description: the show.json to edit (it need not exist yet); token: what every request carries.
+  StudioServer(const std::string& description, const std::string& token);
+  ~StudioServer();
+  StudioServer(const StudioServer&) = delete;
+  StudioServer& operator=(const StudioServer&) = delete;
+
+  // The runtime that Build copies (default: showsaver.scr beside showpack, as `showpack build`).
+  void SetRuntime(const std::string& path);
+  // Binds 127.0.0.1:port (0 picks a free port); false when the port cannot be had.
+  bool Bind(int port);
+  int Port() const;
+  // Serves until Stop (from any thread) or a POST to /api/quit.
+  void Run();
+  void Stop();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// 32 random hex digits from the system's random source.
+std::string NewStudioToken();
+
+// The largest file an upload may carry.
+const size_t kMaxUploadBytes = size_t(64) << 20;
