@@ -77,6 +77,11 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
   info.progress = &progress;
   jpeg_mem_src(&info, (unsigned char*)source->data + source->pos, (unsigned long)(source->size - source->pos));
   jpeg_read_header(&info, TRUE);
+  // The runtime's library decodes Huffman-coded files only; every build refuses what it refuses.
+  if (info.arith_code) {
+    errors.code = KitErrorFormat;
+    longjmp(errors.jump, 1);
+  }
   if (!KitSizeValid(info.image_width, info.image_height)) {
     errors.code = KitErrorTooLarge;
     longjmp(errors.jump, 1);

@@ -27,6 +27,13 @@ class DataBlock {
   void Refer(BlockSource* source, DWORD size);
   // Copies count bytes from offset (inside the block) out of memory or the source.
   void ReadAt(DWORD offset, BYTE* into, DWORD count) const;
+  void Swap(DataBlock& other) {
+    BYTE* b = bytes_;
+    DWORD n = size_;
+    BlockSource* src = source_;
+    bytes_ = other.bytes_, size_ = other.size_, source_ = other.source_;
+    other.bytes_ = b, other.size_ = n, other.source_ = src;
+  }
 
   // The block as a scrambled raw field of the given size: loading allocates and reads it (after
   // checking the stream can hold it) and unscrambles it, or hands it to the current BlockLocator;

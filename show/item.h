@@ -118,13 +118,13 @@ class ShowItem : public CObject {
 
   // The kind's whole record, read or written; kinds extend it after the common part.
   virtual void Transfer(CArchive& ar);
+  // The users rule: true when this item and every user is disabled (nothing to prepare).
+  bool NothingUsesIt();
 
  protected:
   // Standard preparation: TRUE when disabled, else the base and then each property in record order.
   BOOL PrepareStandard(ItemProperty* const* properties, int count);
   BOOL PrepareSimple() { return disabled ? TRUE : ShowItem::Prepare(); }
-  // The users rule: true when this item and every user is disabled (nothing to prepare).
-  bool NothingUsesIt();
 };
 
 inline ShowItem* ItemList::ItemAt(int i) const { return static_cast<ShowItem*>(GetAt(i)); }

@@ -10,9 +10,10 @@
 #include "show/show_version.h"
 
 // A user list names items by index; an index outside the list is damage.
-static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items) {
+static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items, ReadItemsWatcher* watcher) {
   int32_t count;
   ar.Transfer(count);
+  if (watcher) watcher->UserCount(source, count);
   for (int32_t i = 0; i < count; ++i) {
     int32_t index;
     ar.Transfer(index);
@@ -23,16 +24,18 @@ static void ReadUsers(CArchive& ar, ShowItem& source, ItemList& items) {
   }
 }
 
-void ReadItems(CArchive& ar, ItemList& items, ItemReadHook onRead, void* context) {
+void ReadItems(CArchive& ar, ItemList& items, ReadItemsWatcher* watcher) {
   ItemRegistry* registry = GetItemRegistry();
   int32_t count;
   ar.Transfer(count);
+  if (watcher) watcher->ItemCount(count);
   for (int32_t i = 0; i < count; ++i) {
     int32_t typeId;
     ar.Transfer(typeId);
     ShowItem* prototype = registry->GetPrototype(typeId);
     if (!prototype) throw CArchiveException(CArchiveException::badClass);
     ShowItem* item = prototype->CreateNew();
+    const uint64_t start = watcher ? ar.Remaining() : 0;
     try {
       item->Load(ar);
     } catch (...) {
@@ -40,11 +43,11 @@ void ReadItems(CArchive& ar, ItemList& items, ItemReadHook onRead, void* context
       throw;
     }
     items.Add(item);
-    if (onRead) onRead(context, item);
+    if (watcher) watcher->Record(*item, start, ar.Remaining());
   }
   for (int i = 0; i < items.GetSize(); ++i) {
     ShowItem* item = items.ItemAt(i);
-    if (item->HasUserList()) ReadUsers(ar, *item, items);
+    if (item->HasUserList()) ReadUsers(ar, *item, items, watcher);
   }
 }
 
@@ -54,14 +57,13 @@ void PrepareAheadTask(void*, void* item) { static_cast<ShowItem*>(item)->Prepare
 
 // The items' ahead work (the picture decodes) on a pool: each item that can use it is queued as soon
 // as its record is read, so the decodes overlap the reading of the rest of the show.
-struct AheadWork {
+struct AheadWork : ReadItemsWatcher {
   AheadWork() : pool(PrepareAheadTask, nullptr, WorkPool::ProcessorWorkers()) {}
-  static void OnItemRead(void* self, ShowItem* item) {
-    AheadWork* work = static_cast<AheadWork*>(self);
-    if (!item->CanPrepareAhead()) return;
-    work->queued.reserve(work->queued.size() + 1);  // no throw between the Add and the record of it
-    work->pool.Add(item);
-    work->queued.push_back(item);
+  void Record(ShowItem& item, uint64_t, uint64_t) override {
+    if (!item.CanPrepareAhead()) return;
+    queued.reserve(queued.size() + 1);  // no throw between the Add and the record of it
+    pool.Add(&item);
+    queued.push_back(&item);
   }
   // Every item's Prepare in list order, each after its own ahead work. So the first failing item in
   // list order is the one that reports, and the pass ends there, exactly as a pass without ahead
@@ -99,7 +101,7 @@ BOOL LoadShow(CArchive& ar, ItemList& items) {
     SetShowVersion(version);
     if (signature != expected || (double)version > kNewestShowVersionBound)
       throw CArchiveException(CArchiveException::badSchema);
-    ReadItems(ar, items, AheadWork::OnItemRead, ahead);
+    ReadItems(ar, items, ahead);
   } catch (const CException&) {
     return FALSE;
   } catch (const std::bad_alloc&) {

@@ -7,10 +7,20 @@
 #include "show/item.h"
 
 BOOL LoadShow(CArchive& ar, ItemList& items);
-// Fields 4 to 6 of the payload: the item count, the records and the user lists; onRead, when given,
-// is called with each item once its record is read and it is in the list. Raises the archive's
-// exceptions.
-typedef void (*ItemReadHook)(void* context, ShowItem* item);
-void ReadItems(CArchive& ar, ItemList& items, ItemReadHook onRead = nullptr, void* context = nullptr);
+// Fields 4 to 6 of the payload: the item count, the records and the user lists. Raises the
+// archive's exceptions.
+void ReadItems(CArchive& ar, ItemList& items, class ReadItemsWatcher* watcher = nullptr);
+
+// Told where each part of the payload lies, for a reader that keeps the payload's exact bytes
+// (positions as the bytes the archive still holds), or that starts work on each item as soon as
+// its record is read and it is in the list (the runtime's picture decodes).
+class ReadItemsWatcher {
+ public:
+  virtual ~ReadItemsWatcher() = default;
+  virtual void ItemCount(int32_t) {}
+  // A record read: from behind its type id (startRemaining) to its end (endRemaining).
+  virtual void Record(ShowItem&, uint64_t /*startRemaining*/, uint64_t /*endRemaining*/) {}
+  virtual void UserCount(ShowItem&, int32_t) {}
+};
 // The signature text the runtime expects (its string table on Windows).
 CString ExpectedSignature();

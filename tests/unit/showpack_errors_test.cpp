@@ -41,22 +41,19 @@ const BadCase kBadCases[] = {
      "[{\"kind\": \"picture\", \"name\": \"A\", \"file\": \"photo.bmp\"}, {\"kind\": \"picture\", \"name\": \"A\", "
      "\"file\": \"photo.png\"}, {\"kind\": \"hide\", \"picture\": \"A\"}]",
      {"item 2", "2 items are named \"A\"", "\"id\""}, 1},
-    {"effect out of range", "[{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"photo.bmp\"}, "
-     "{\"kind\": \"show\", \"picture\": \"P\", \"effect\": 88}]",
-     {"item 1", "field \"effect\"", "88 is not a valid effect", "from 0 to 87"}, 1},
     {"unknown effect name", "[{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"photo.bmp\"}, "
      "{\"kind\": \"show\", \"picture\": \"P\", \"effect\": \"Sparkle\"}]",
      {"unknown effect \"Sparkle\""}, 1},
-    {"negative delay", "[{\"kind\": \"delay\", \"duration\": -5}]",
-     {"field \"duration\"", "-5 is out of range", "at least 0"}, 1},
+    {"number beyond any double", "[{\"kind\": \"delay\", \"duration\": 1e400}]",
+     {"field \"items[0].duration\"", "1e400"}, 1},
+    {"number beyond any double alone", "[1e400]", {"field \"items[0]\"", "1e400"}, 1},
+    {"number beyond a 32-bit field", "[{\"kind\": \"delay\", \"duration\": 4294967296}]",
+     {"field \"duration\"", "4294967296 is out of range"}, 1},
     {"bad colour", "[{\"kind\": \"fill\", \"colour\": \"#12345\"}]", {"field \"colour\"", "not a colour", "#rrggbb"}, 1},
     {"bad mode", "[{\"kind\": \"line\", \"startX\": \"leftish\"}]", {"field \"startX\"", "unknown placement mode"}, 1},
     {"face too long", "[{\"kind\": \"text\", \"font\": {\"face\": \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\"}}]",
      {"field \"font.face\"", "longer than 31"}, 1},
     {"text outside the code page", "[{\"kind\": \"note\", \"text\": \"\\u4e2d\"}]", {"U+4E2D", "Windows-1252"}, 1},
-    {"media not what its type says", "[{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"sound.wav\", \"type\": \"midi\"}]",
-     {"item 0 \"Tune\"", "field \"file\"", "sound.wav\" is not a MIDI file (MThd): it looks like \"wav\""}, 1},
-    {"media not an AVI", "[{\"kind\": \"media\", \"file\": \"song.mp3\", \"type\": \"avi\"}]", {"is not an AVI file"}, 1},
     {"media of no known kind", "[{\"kind\": \"media\", \"file\": \"photo.bmp\"}]", {"none of WAV, AVI, MP3 or MIDI"}, 1},
     {"image the runtime cannot show", "[{\"kind\": \"picture\", \"name\": \"Anim\", \"file\": \"anim.gif\"}]",
      {"item 0 \"Anim\"", "anim.gif\" is a GIF image", "cannot show"}, 1},
@@ -104,8 +101,49 @@ TEST_F(ShowpackTest, BadDescriptionsAreNamedAndLeaveTheTargetAlone) {
   }
 }
 
+// Values the format stores but a person hardly writes: build and validate keep them with a
+// warning (a dumped show must build again), --strict refuses them.
+TEST_F(ShowpackTest, UnusualValuesWarnAndStrictRefusesThem) {
+  struct {
+    const char* json;
+    std::vector<const char*> fragments;
+  } cases[] = {
+      {"[{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"photo.bmp\"}, "
+       "{\"kind\": \"show\", \"picture\": \"P\", \"effect\": 88}]",
+       {"item 1", "field \"effect\"", "88 is not a valid effect", "from 0 to 87"}},
+      {"[{\"kind\": \"delay\", \"duration\": -5}]", {"field \"duration\"", "-5", "at least 0"}},
+      {"[{\"kind\": \"line\", \"penStyle\": 65536000, \"penWidth\": -3}]", {"65536000", "-3"}},
+      {"[{\"kind\": \"picture\", \"file\": \"photo.bmp\", \"origin\": 0, \"displayWidth\": -20}]",
+       {"field \"origin\"", "field \"displayWidth\""}},
+      {"{\"version\": -1, \"items\": []}", {"field \"version\"", "-1"}},
+      {"[{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"sound.wav\", \"type\": \"midi\"}]",
+       {"item 0 \"Tune\"", "field \"file\"", "sound.wav\" is not a MIDI file (MThd): it looks like \"wav\""}},
+      {"[{\"kind\": \"media\", \"file\": \"song.mp3\", \"type\": \"avi\"}]", {"is not an AVI file"}},
+      {"[{\"kind\": \"picture\", \"file\": \"anim.gif\", \"disabled\": true}]",
+       {"anim.gif\" is a GIF image", "nothing enabled shows it"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const std::string json = Write("odd.json", Description(c.json));
+    RunResult v = Showpack({"validate", json});
+    EXPECT_EQ(v.code, 0) << v.err;
+    RunResult b = Showpack({"build", json, "-o", dir + "odd.scr", "--runtime", runtime});
+    EXPECT_EQ(b.code, 0) << b.err;
+    RunResult s = Showpack({"validate", "--strict", json});
+    EXPECT_EQ(s.code, 1) << s.err;
+    RunResult sb = Showpack({"build", json, "--strict", "-o", dir + "strict.scr", "--runtime", runtime});
+    EXPECT_EQ(sb.code, 1);
+    EXPECT_FALSE(Exists(dir + "strict.scr"));
+    for (const char* fragment : c.fragments) {
+      EXPECT_NE(v.err.find(std::string("warning: ") + json), std::string::npos) << v.err;
+      EXPECT_NE(v.err.find(fragment), std::string::npos) << v.err << "\nmissing: " << fragment;
+      EXPECT_NE(s.err.find(fragment), std::string::npos) << s.err << "\nmissing: " << fragment;
+    }
+  }
+}
+
 TEST_F(ShowpackTest, EveryProblemOfADescriptionIsReportedAtOnce) {
-  const std::string json = Write("bad.json", Description("[{\"kind\": \"delay\", \"duration\": -1}, {\"kind\": \"fill\", "
+  const std::string json = Write("bad.json", Description("[{\"kind\": \"delay\", \"duration\": \"long\"}, {\"kind\": \"fill\", "
                                                          "\"colour\": 5.5}, {\"kind\": \"nope\"}]"));
   RunResult r = Showpack({"validate", json});
   EXPECT_EQ(r.code, 1);

@@ -160,6 +160,11 @@ class ShowpackTest : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::string& text) {
     WriteBytes(dir + name, text);
+    // SHOWPACK_TEST_SEEDS=DIR collects every description the tests write (the fuzzer's seeds).
+    static int seed = 0;
+    const char* seeds = getenv("SHOWPACK_TEST_SEEDS");
+    if (seeds && *seeds && name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+      WriteBytes(std::string(seeds) + "/test-" + std::to_string(getpid()) + "-" + std::to_string(seed++) + ".json", text);
     return dir + name;
   }
   std::string dir, runtime;

@@ -182,12 +182,13 @@ TEST_F(ShowpackTest, DumpOfAShowMadeInCodeBuildsTheSamePayload) {
     ItemList items;
     auto* a = new PictureItem;
     a->name.text = "same";
-    memcpy(a->imageData.Allocate(60), Head("BM", 60).data(), 60);
+    const std::string bmp = Bmp(4, 3), png = Png(4, 3);  // pictures the saver decodes
+    memcpy(a->imageData.Allocate((DWORD)bmp.size()), bmp.data(), bmp.size());
     auto* b = new PictureItem;
     b->name.text = "same";
-    memcpy(b->imageData.Allocate(60), Head("\x89PNG\r\n\x1A\n", 60).data(), 60);
+    memcpy(b->imageData.Allocate((DWORD)png.size()), png.data(), png.size());
     auto* c = new PictureItem;  // no name, no file name
-    memcpy(c->imageData.Allocate(60), Head("BM", 60).data(), 60);
+    memcpy(c->imageData.Allocate((DWORD)bmp.size()), bmp.data(), bmp.size());
     auto* s1 = new ShowPictureItem;
     auto* s2 = new MovePictureItem;
     auto* s3 = new HidePictureItem;

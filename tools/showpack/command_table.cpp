@@ -24,7 +24,7 @@
 namespace {
 
 const char kBuildUsage[] =
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH]\n"
+    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict]\n"
     "\n"
     "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
     "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
@@ -32,6 +32,9 @@ const char kBuildUsage[] =
     "                         it is replaced only when the new one is complete\n"
     "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
     "                         it must be exactly 520,192 bytes\n"
+    "  --strict               refuse values that a show can store but a person hardly means\n"
+    "                         (an effect id of 200, a negative size), which are otherwise kept\n"
+    "                         with a warning\n"
     "  -h, --help             this text\n"
     "Pictures are made ready as the description says (upright, maxSize, keepMetadata).\n"
     "\n"
@@ -47,11 +50,13 @@ const char kDumpUsage[] =
     "  -h, --help        this text\n";
 
 const char kValidateUsage[] =
-    "usage: showpack validate SHOW.json [--runtime PATH]\n"
+    "usage: showpack validate SHOW.json [--runtime PATH] [--strict]\n"
     "\n"
     "Makes every check that build makes on the description and the files it names, and writes\n"
     "nothing. With --runtime the runtime is checked as well.\n"
     "  --runtime PATH  the runtime to check (exactly 520,192 bytes)\n"
+    "  --strict        refuse values that a show can store but a person hardly means, which are\n"
+    "                  otherwise kept with a warning and exit 0\n"
     "  -h, --help      this text\n";
 
 const char kHelpUsage[] =

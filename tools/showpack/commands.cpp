@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "tools/showpack/names.h"
 #include "tools/showpack/photo_show.h"
 #include "tools/showpack/prepare/prepare_step.h"
+#include "tools/showpack/runtime_check.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct Args {
   std::vector<std::string> positional;
   std::string output, runtime;
   bool help = false;
+  bool strict = false;  // unusual values are errors, not warnings
 };
 
 // Options take their value as the next argument or after '='.
@@ -46,6 +50,7 @@ Args ParseArgs(int argc, char** argv, bool takesRuntime) {
     if (arg == "-h" || arg == "--help") a.help = true;
     else if (arg == "-o" || arg == "--output") takeValue(a.output);
     else if (arg == "--runtime" && takesRuntime) takeValue(a.runtime);
+    else if (arg == "--strict" && takesRuntime) a.strict = true;
     else if (arg.size() > 1 && arg[0] == '-') Fail(kExitUsage, "unknown option " + arg);
     else a.positional.push_back(arg);
   }
@@ -74,6 +79,17 @@ std::string CheckRuntime(const std::string& given) {
   return path;
 }
 
+void ReportWarnings(const ShowDescription& show, FILE* err) {
+  for (const std::string& w : show.warnings) fprintf(err, "showpack: warning: %s: %s\n", show.file.c_str(), w.c_str());
+}
+
+// The saver's own checks of every item; what they mend is reported on out.
+void CheckForTheSaver(ShowDescription& show, FILE* out) {
+  std::vector<std::string> notes;
+  CheckAsTheRuntimeLoads(show, notes);
+  for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
+}
+
 int Report(const ShowpackError& e, FILE* err) {
   fprintf(err, "showpack: %s\n", e.message.c_str());
   return e.exitCode;
@@ -96,7 +112,10 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     const std::string path = OneDescription(a, CommandUsage("validate"));
     ItemRegistry registry;
     ShowDescription show;
+    show.strict = a.strict;
     ReadDescription(path, show);
+    ReportWarnings(show, err);
+    CheckForTheSaver(show, out);
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
             FormatVersion(show.version).c_str());
@@ -119,10 +138,13 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     }
     ItemRegistry registry;
     ShowDescription show;
+    show.strict = a.strict;
     ReadDescription(path, show);
+    ReportWarnings(show, err);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
     PreparePictures(show, out);
+    CheckForTheSaver(show, out);  // on the pictures as they are prepared
     AttachEmbeddedFiles(show);
 
     AtomicOutput output(target);
@@ -143,7 +165,7 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     file.writeBehind = true;  // the commit syncs the file
     try {
       CArchive ar(&file, CArchive::store, 1 << 16);
-      WriteShow(ar, show.items, show.version);
+      WriteShow(ar, show.items, show.version, nullptr, &show.form);
       ar.Close();
     } catch (const CFileException&) {
       Fail(kExitIo, target + ": write failed (is the disk full?)");
@@ -179,7 +201,21 @@ int RunDump(int argc, char** argv, FILE* out, FILE* err) {
   }
 }
 
+// No input ends the tool with an abort: whatever a command did not turn into its own message is
+// reported here with the exit code of its kind.
 int ShowpackMain(int argc, char** argv, FILE* out, FILE* err) {
   g_toolDir = ExecutableDir(argc > 0 ? argv[0] : nullptr);
-  return DispatchCommand(argc, argv, out, err);
+  try {
+    return DispatchCommand(argc, argv, out, err);
+  } catch (const ShowpackError& e) {
+    return Report(e, err);
+  } catch (const std::bad_alloc&) {
+    return Report({kExitIo, "out of memory"}, err);
+  } catch (const CMemoryException&) {
+    return Report({kExitIo, "out of memory"}, err);
+  } catch (const CException&) {
+    return Report({kExitIo, "a file could not be read or written"}, err);
+  } catch (const std::exception& e) {
+    return Report({kExitInvalidShow, std::string("the description could not be handled: ") + e.what()}, err);
+  }
 }

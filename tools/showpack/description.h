@@ -12,6 +12,7 @@
 #include "show/block_source.h"
 #include "show/item.h"
 #include "show/show_version.h"
+#include "show/writer.h"
 #include "tools/showpack/prepare/prepare_fields.h"
 
 // A file that an item embeds. Until AttachEmbeddedFiles, the item's block holds only the head.
@@ -28,12 +29,17 @@ struct ShowDescription {
   ItemList items;
   std::map<const ShowItem*, EmbeddedSource> sources;
   std::vector<std::string> locations;  // per item, where it stands in the description
+  StoredForm form;                     // the "raw" fields: bytes that the fields do not say
+  bool strict = false;                 // set before reading: unusual values are errors
+  std::vector<std::string> warnings;   // unusual values that are stored as they are
   PrepareFields pictureDefaults;  // the top-level "pictures"
   std::map<const ShowItem*, PrepareFields> prepare;  // image pictures that give their own
 };
 
 // Throws ShowpackError (kExitInvalidShow) listing every problem. An ItemRegistry must exist.
 void ReadDescription(const std::string& path, ShowDescription& show);
+// The same for a description's text; path names it in messages, and files are found beside it.
+void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show);
 
 // The largest embedded file the format can hold: its size is stored as a DWORD.
 const uint64_t kMaxEmbeddedFile = 0xFFFFFFFFull;

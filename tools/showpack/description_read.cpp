@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +18,9 @@
 #include "tools/showpack/errors.h"
 #include "tools/showpack/fields.h"
 #include "tools/showpack/files.h"
+#include "tools/showpack/json_parse.h"
 #include "tools/showpack/names.h"
+#include "tools/showpack/stored_form.h"
 
 namespace {
 
@@ -34,6 +37,12 @@ struct PendingFile {
   ShowItem* item;
   const Json* value;  // nullptr when absent
   bool typeGiven, fileNameGiven;
+  ItemContext context;
+};
+
+struct PendingRaw {
+  ShowItem* item;
+  const Json* value;
   ItemContext context;
 };
 
@@ -59,6 +68,9 @@ class DescriptionReader {
   ShowItem* Lookup(const std::string& key, FieldReader& r, const char* field);
   void CheckFiles();
   void CheckStored();
+  void ReadRaw();
+  void ReadTopRaw(const Json& raw);
+  std::vector<std::string>* Warnings() { return show_.strict ? &errors : &show_.warnings; }
   bool Needed(ShowItem* source);  // the users rule: is its data used by an enabled item?
 
   ShowDescription& show_;
@@ -67,6 +79,7 @@ class DescriptionReader {
   std::vector<PendingRef> refs_;
   std::vector<PendingFile> files_;
   std::vector<PendingUsers> users_;
+  std::vector<PendingRaw> raws_;
   std::map<std::string, ShowItem*> ids_;
 };
 
@@ -128,12 +141,13 @@ void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
     return;
   }
   Append(item, context);
-  FieldReader r(object, contexts_.back(), errors);
+  FieldReader r(object, contexts_.back(), errors, "", Warnings());
   const ItemContext& ctx = contexts_.back();
   r.Take("kind");
   TakeId(r, item);
+  if (const Json* raw = r.Take("raw")) raws_.push_back({item, raw, ctx});
   std::vector<std::string> known = KnownFields(*item);
-  known.insert(known.end(), {"kind", "id"});
+  known.insert(known.end(), {"kind", "id", "raw"});
   const int t = item->typeId;
   if (t == kShowPictureItem || t == kMovePictureItem || t == kHidePictureItem) {
     refs_.push_back({item, "picture", r.Take("picture"), ctx});
@@ -163,7 +177,7 @@ void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
 void DescriptionReader::ReadLoop(const Json& object, const std::string& where, ItemContext& context) {
   ShowItem* start = NewItemOfKind("loop-start");
   Append(start, context);
-  FieldReader startReader(object, contexts_.back(), errors);
+  FieldReader startReader(object, contexts_.back(), errors, "", Warnings());
   startReader.Take("kind");
   TakeId(startReader, start);
   ReadItemFields(startReader, *start);  // name, tag, disabled
@@ -177,7 +191,7 @@ void DescriptionReader::ReadLoop(const Json& object, const std::string& where, I
   endContext.location = where + " (its end)";
   LoopEndItem* end = static_cast<LoopEndItem*>(NewItemOfKind("loop-end"));
   Append(end, endContext);
-  FieldReader endReader(object, contexts_.back(), errors);
+  FieldReader endReader(object, contexts_.back(), errors, "", Warnings());
   endReader.Take("kind");
   endReader.Take("id");
   endReader.Take("items");
@@ -222,7 +236,7 @@ ShowItem* DescriptionReader::Lookup(const std::string& key, FieldReader& r, cons
 void DescriptionReader::Resolve() {
   static const Json kEmpty = Json::object();
   for (PendingRef& ref : refs_) {
-    FieldReader r(kEmpty, ref.context, errors);
+    FieldReader r(kEmpty, ref.context, errors, "", Warnings());
     const bool wantPicture = strcmp(ref.field, "picture") == 0;
     if (!ref.value) {
       if (!ref.item->IsDisabled())
@@ -240,12 +254,18 @@ void DescriptionReader::Resolve() {
     if (!target) continue;
     const int wanted = wantPicture ? kPictureItem : kMediaItem;
     if (target->typeId != wanted) {
-      r.Error(ref.field, ref.value->dump() + " is " +
-                             (target->typeId == kMediaItem ? "a media item" :
-                              target->typeId == kPictureItem ? "a picture" : std::string("a ") + KindName(*target)) +
-                             " (item " + std::to_string(target->index) + "), not " +
-                             (wantPicture ? "a picture" : "a media item"));
-      continue;
+      // The saver loads any source for a disabled item, which it never prepares or plays.
+      const bool disabled = ref.item->IsDisabled() != 0;
+      const std::string why = ref.value->dump() + " is " +
+                              (target->typeId == kMediaItem ? "a media item" :
+                               target->typeId == kPictureItem ? "a picture" : std::string("a ") + KindName(*target)) +
+                              " (item " + std::to_string(target->index) + "), not " +
+                              (wantPicture ? "a picture" : "a media item");
+      if (!disabled) {
+        r.Error(ref.field, why);
+        continue;
+      }
+      r.Warn(ref.field, why + " (the item is disabled, so the saver accepts it)");
     }
     ref.item->SetSource(target);
   }
@@ -280,7 +300,7 @@ void DescriptionReader::Resolve() {
 void DescriptionReader::CheckFiles() {
   static const Json kEmpty = Json::object();
   for (PendingFile& pf : files_) {
-    FieldReader r(kEmpty, pf.context, errors);
+    FieldReader r(kEmpty, pf.context, errors, "", Warnings());
     const bool media = pf.item->typeId == kMediaItem;
     PictureItem* picture = media ? nullptr : static_cast<PictureItem*>(pf.item);
     if (!pf.value) {
@@ -318,14 +338,15 @@ void DescriptionReader::CheckFiles() {
     if (media) {
       MediaItem* m = static_cast<MediaItem*>(pf.item);
       if (pf.typeGiven) {
+        // The saver loads any bytes as any type (its player fails later): a warning.
         const std::string why = CheckMediaHead(src.head, m->mediaType);
-        if (!why.empty()) {
-          r.Error("file", "file \"" + path + "\" " + why + ", as \"type\" says");
-          continue;
-        }
+        if (!why.empty()) r.Warn("file", "file \"" + path + "\" " + why + ", as \"type\" says");
       } else {
         const int32_t type = MediaTypeOfHead(src.head);
-        if (type < 0) {
+        if (type < 0 && !(show_.version >= 2.0f)) {  // the record's own test: a NaN version stores none
+          // the version stores no type: the runtime takes the content's, as it does here
+          m->mediaType = DetectMediaType(src.head.data(), (DWORD)src.head.size());
+        } else if (type < 0) {
           r.Error("file", "file \"" + path +
                               "\" is none of WAV, AVI, MP3 or MIDI by its content; give its \"type\"");
           continue;
@@ -333,11 +354,13 @@ void DescriptionReader::CheckFiles() {
         m->mediaType = type;
       }
     } else {
+      // A picture that nothing enabled uses is never decoded by the saver: any bytes load.
       const std::string why = CheckImageHead(src.head);
-      if (!why.empty()) {
+      if (!why.empty() && Needed(pf.item)) {
         r.Error("file", "file \"" + path + "\" " + why);
         continue;
       }
+      if (!why.empty()) r.Warn("file", "file \"" + path + "\" " + why + " (nothing enabled shows it)");
     }
     CString& fileName = media ? static_cast<MediaItem*>(pf.item)->fileName : picture->fileName;
     if (!pf.fileNameGiven) {
@@ -408,7 +431,7 @@ void DescriptionReader::ReadTop(const Json& top) {
   }
   for (auto it = top.begin(); it != top.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "version" || key == "items" || key == "comment" || key == "pictures") continue;
+    if (key == "version" || key == "items" || key == "comment" || key == "pictures" || key == "raw") continue;
     const std::string hint = NearestName(key, {"version", "items", "pictures"});
     errors.push_back("field \"" + key + "\": unknown" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
                      "; a description has \"version\", \"items\" and \"pictures\"");
@@ -432,37 +455,115 @@ void DescriptionReader::ReadTop(const Json& top) {
     const Json& v = top["version"];
     const double d = v.is_number() ? v.get<double>() : -1;
     const float f = (float)d;
-    if (!v.is_number() || d < 0 || (double)f > kNewestShowVersionBound)
+    if (!v.is_number() || (double)f > kNewestShowVersionBound || !std::isfinite(f)) {
       errors.push_back("field \"version\": " + v.dump() +
                        " is not a show version the runtime reads (a number from 0 to 4.5)");
-    else
+    } else {
+      if (d < 0)
+        Warnings()->push_back("field \"version\": " + v.dump() + " is below every version (0 to 4.5); stored as it is");
       show_.version = f;
+    }
   }
+  if (top.contains("raw")) ReadTopRaw(top["raw"]);
   SetShowVersion(show_.version);
   if (!top.contains("items")) errors.push_back("field \"items\": missing: the list of the show's items");
   else ReadList(top["items"], "items");
   for (int i = 0; i < show_.items.GetSize(); ++i) show_.items.ItemAt(i)->index = i;
   Resolve();
   CheckFiles();
+  ReadRaw();
   if (errors.empty()) CheckStored();
+}
+
+// The show's own "raw" fields, as dump writes them.
+void DescriptionReader::ReadTopRaw(const Json& raw) {
+  auto error = [&](const std::string& field, const std::string& message) {
+    errors.push_back("field \"raw" + (field.empty() ? "" : "." + field) + "\": " + message);
+  };
+  if (!raw.is_object()) return error("", "must be an object, as dump writes it");
+  for (auto it = raw.begin(); it != raw.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    if (key == "reserved") {
+      if (v.is_number_unsigned() && v.get<uint64_t>() <= 0xFFFFFFFFu) show_.form.reserved = (DWORD)v.get<uint64_t>();
+      else error(key, v.dump() + " is not a whole number from 0 to 4294967295");
+    } else if (key == "itemCount") {
+      if (v.is_number_integer() && v.get<int64_t>() <= 0 && v.get<int64_t>() >= INT32_MIN)
+        show_.form.emptyItemCount = (int32_t)v.get<int64_t>();
+      else error(key, v.dump() + " is not the count of a show without items (0 or a negative whole number)");
+    } else if (key == "versionBits") {
+      std::vector<BYTE> b;
+      if (!v.is_string() || v.get<std::string>().compare(0, 2, "0x") != 0 ||
+          !ParseHex(v.get<std::string>().substr(2), b) || b.size() != 4) {
+        error(key, v.dump() + " is not a float's 32 bits such as \"0x7FC00000\"");
+      } else {
+        const uint32_t u = (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+        memcpy(&show_.version, &u, 4);
+      }
+    } else if (key == "trailer") {
+      uint64_t size = 0;
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error(key, v.dump() + " is not a file path");
+        continue;
+      }
+      const std::string given = v.get<std::string>();
+      const std::string path = IsAbsolutePath(given) ? given : baseDir_ + given;
+      if (!RegularFileSize(path, size) || size > (1u << 30) || !ReadFileHead(path, (size_t)size, show_.form.trailer) ||
+          show_.form.trailer.size() != size)
+        error(key, "file \"" + path + "\" cannot be read");
+    } else {
+      error(key, "unknown; dump writes \"reserved\", \"itemCount\", \"versionBits\" and \"trailer\"");
+    }
+  }
+}
+
+// An item's "raw" fields: its record as the show stored it, kept only while it says what the
+// item's fields say, and the stored count of an empty user list.
+void DescriptionReader::ReadRaw() {
+  for (PendingRaw& pr : raws_) {
+    FieldReader r(*pr.value, pr.context, errors, "raw.", Warnings());
+    if (!pr.value->is_object()) {
+      FieldReader(Json::object(), pr.context, errors).Error("raw", "must be an object, as dump writes it");
+      continue;
+    }
+    const int index = pr.item->index;
+    int32_t count = 0;
+    if (r.Int("userCount", count, INT32_MIN, -1) && pr.value->contains("userCount")) {
+      if (!pr.item->HasUserList()) r.Error("userCount", "only a picture or media item has a user list");
+      else if (count >= 0) r.Error("userCount", "is kept only as the negative count of an empty list");
+      else show_.form.emptyUserCounts[index] = count;
+    }
+    if (const Json* record = r.Take("record")) {
+      std::vector<BYTE> bytes;
+      if (!record->is_string() || !ParseHex(record->get<std::string>(), bytes)) {
+        r.Error("record", "must be the record's bytes in hexadecimal, as dump writes them");
+      } else {
+        auto src = show_.sources.find(pr.item);
+        const uint64_t dataSize = src == show_.sources.end() ? 0 : src->second.size;
+        const std::string why = CheckRawRecord(*pr.item, bytes, dataSize);
+        if (why.empty())
+          show_.form.records[index] = bytes;
+        else
+          r.Warn("record", "no longer agrees with the item (" + why + "); the item is written from its fields");
+      }
+    }
+    r.RejectUnknown({"record", "userCount"});
+  }
 }
 
 }  // namespace
 
 void ReadDescription(const std::string& path, ShowDescription& show) {
-  show.file = path;
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description");
   std::stringstream text;
   text << in.rdbuf();
-  Json top;
-  try {
-    top = Json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    const size_t cut = what.find("] ");
-    Fail(kExitInvalidShow, path + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-  }
+  ReadDescriptionText(text.str(), path, show);
+}
+
+void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show) {
+  show.file = path;
+  const Json top = ParseDescriptionJson(text, path);
   DescriptionReader reader(show, DirName(path));
   reader.ReadTop(top);
   if (reader.errors.empty()) return;

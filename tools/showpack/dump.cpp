@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -21,6 +22,7 @@
 #include "tools/showpack/files.h"
 #include "tools/showpack/names.h"
 #include "tools/showpack/scr_blocks.h"
+#include "tools/showpack/stored_form.h"
 
 void ReadScr(const std::string& path, ScrShow& show) {
   uint64_t size = 0;
@@ -33,12 +35,14 @@ void ReadScr(const std::string& path, ScrShow& show) {
     Fail(kExitIo, path + ": cannot be read");
   }
   StdioFile file(f, size - kPayloadOffset);
+  FormWatcher watcher(size - kPayloadOffset);
   show.blocks = std::make_shared<ScrBlockLocator>(path, kPayloadOffset, size - kPayloadOffset);
   ScopedBlockLocator located(show.blocks.get());
   std::string problem;
+  uint64_t end = 0;
   try {
     CArchive ar(&file, CArchive::load, 1 << 16);
-    ar.ReadDword();  // reserved
+    show.form.reserved = ar.ReadDword();
     CString signature;
     ar.ReadCString(signature);
     if (signature != CString(SHOW_SIGNATURE_TEXT)) {
@@ -48,10 +52,19 @@ void ReadScr(const std::string& path, ScrShow& show) {
       ar.Transfer(version);
       show.version = version;
       SetShowVersion(version);
-      if ((double)version > kNewestShowVersionBound || !(version >= 0))
+      if ((double)version > kNewestShowVersionBound)  // as the runtime tests it: NaN passes
         problem = "has show version " + FormatVersion(version) + ", which the runtime does not read";
       else
-        ReadItems(ar, show.items);
+        ReadItems(ar, show.items, &watcher);
+      end = size - kPayloadOffset - ar.Remaining();
+    }
+    if (problem.empty()) {
+      for (int i = 0; i < show.items.GetSize(); ++i) show.items.ItemAt(i)->index = i;
+      watcher.Collect(f, kPayloadOffset, show.form);
+      show.form.trailer.resize((size_t)(size - kPayloadOffset - end));
+      if (!SeekTo(f, kPayloadOffset + end) ||
+          fread(show.form.trailer.data(), 1, show.form.trailer.size(), f) != show.form.trailer.size())
+        throw CFileException(0);
     }
   } catch (const CArchiveException& e) {
     problem = e.m_cause == CArchiveException::endOfFile ? "is damaged: the show ends early"
@@ -66,7 +79,7 @@ void ReadScr(const std::string& path, ScrShow& show) {
     fclose(f);
     throw;
   }
-  show.payloadBytes = file.position;
+  show.payloadBytes = end;
   fclose(f);
   if (!problem.empty()) Fail(kExitIo, path + ": " + problem);
   for (int i = 0; i < show.items.GetSize(); ++i) show.items.ItemAt(i)->index = i;
@@ -128,6 +141,8 @@ class Dumper {
   Json Range(int first, int last);  // items first .. last-1
   Json Item(int i);
   std::string WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName);
+  std::string WriteBytes(const std::string& base, const BYTE* bytes, size_t size);  // a unique name in the folder
+  std::string UniqueName(const std::string& base);
 
   ScrShow& show_;
   ItemList& items_;
@@ -176,7 +191,8 @@ void Dumper::MatchLoops() {
       open.pop_back();
       const ShowItem* a = items_.ItemAt(s);
       const ShowItem* b = items_.ItemAt(i);
-      if (a->name.text == b->name.text && a->tag == b->tag && a->disabled == b->disabled) loopEnd_[s] = i;
+      const bool raw = show_.form.records.count(s) || show_.form.records.count(i);  // one object has one "raw"
+      if (a->name.text == b->name.text && a->tag == b->tag && a->disabled == b->disabled && !raw) loopEnd_[s] = i;
     }
   }
 }
@@ -184,13 +200,28 @@ void Dumper::MatchLoops() {
 std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName) {
   std::string base = SafeFileName(AnsiToUtf8(storedName.c_str()));
   if (base.empty()) base = std::string(KindName(item)) + "-" + std::to_string(item.index) + "." + ExtensionOf(item);
+  const std::string name = UniqueName(base);
+  WriteBlockFile(data, dir_ + name);
+  return name;
+}
+
+std::string Dumper::WriteBytes(const std::string& base, const BYTE* bytes, size_t size) {
+  const std::string name = UniqueName(base);
+  const std::string path = dir_ + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  const bool ok = f && fwrite(bytes, 1, size, f) == size;
+  if (f && fclose(f) != 0) Fail(kExitIo, path + ": write failed");
+  if (!ok) Fail(kExitIo, path + ": cannot be written");
+  return name;
+}
+
+std::string Dumper::UniqueName(const std::string& base) {
   std::string name = base;
   const size_t dot = base.rfind('.');
   for (int n = 2; usedFiles_.count(Lower(name)); ++n)
     name = dot == std::string::npos || dot == 0 ? base + " (" + std::to_string(n) + ")"
                                                 : base.substr(0, dot) + " (" + std::to_string(n) + ")" + base.substr(dot);
   usedFiles_.insert(Lower(name));
-  WriteBlockFile(data, dir_ + name);
   return name;
 }
 
@@ -237,6 +268,13 @@ Json Dumper::Item(int i) {
   }
   for (auto it = fields.begin(); it != fields.end(); ++it)
     if (it.key() != "name") j[it.key()] = it.value();
+  // What the fields do not say, as the show stores it.
+  Json raw = Json::object();
+  auto record = show_.form.records.find(i);
+  if (record != show_.form.records.end()) raw["record"] = HexText(record->second);
+  auto count = show_.form.emptyUserCounts.find(i);
+  if (count != show_.form.emptyUserCounts.end()) raw["userCount"] = count->second;
+  if (!raw.empty()) j["raw"] = raw;
   return j;
 }
 
@@ -263,7 +301,16 @@ Json Dumper::Run() {
   NameSources();
   MatchLoops();
   Json top;
-  top["version"] = strtod(FormatVersion(show_.version).c_str(), nullptr);
+  Json raw = Json::object();
+  if (std::isfinite(show_.version)) {
+    top["version"] = strtod(FormatVersion(show_.version).c_str(), nullptr);
+  } else {
+    uint32_t bits;
+    memcpy(&bits, &show_.version, 4);
+    char hex[16];
+    snprintf(hex, sizeof hex, "0x%08X", bits);
+    raw["versionBits"] = hex;
+  }
   // Files are written as the show stores them; a build would turn or strip some by default.
   for (int i = 0; i < items_.GetSize(); ++i) {
     const ShowItem* item = items_.ItemAt(i);
@@ -279,6 +326,11 @@ Json Dumper::Run() {
     }
   }
   top["items"] = Range(0, items_.GetSize());
+  const StoredForm& form = show_.form;
+  if (form.reserved) raw["reserved"] = form.reserved;
+  if (form.emptyItemCount) raw["itemCount"] = form.emptyItemCount;
+  if (!form.trailer.empty()) raw["trailer"] = WriteBytes("trailer.bin", form.trailer.data(), form.trailer.size());
+  if (!raw.empty()) top["raw"] = raw;
   return top;
 }
 

@@ -6,12 +6,14 @@
 
 #include "show/block_source.h"
 #include "show/item.h"
+#include "show/writer.h"
 
 struct ScrShow {
   std::shared_ptr<BlockLocator> blocks;  // where the embedded files lie in the .scr (scr_blocks.h)
   float version = 0;
   ItemList items;
   unsigned long long payloadBytes = 0;
+  StoredForm form;  // what the fields do not say, as the payload stores it
 };
 
 // Throws ShowpackError (kExitIo) when the file is no show or is damaged. An ItemRegistry must exist.

@@ -4,12 +4,12 @@
 
 #include "tools/showpack/names.h"
 
-FieldReader::FieldReader(const Json& object, const ItemContext& context,
-                         std::vector<std::string>& errors, std::string prefix)
-    : object_(object), context_(context), errors_(errors), prefix_(std::move(prefix)) {}
+FieldReader::FieldReader(const Json& object, const ItemContext& context, std::vector<std::string>& errors,
+                         std::string prefix, std::vector<std::string>* warnings)
+    : object_(object), context_(context), errors_(errors), prefix_(std::move(prefix)), warnings_(warnings) {}
 
 FieldReader FieldReader::Nested(const Json& object, const std::string& name) const {
-  return FieldReader(object, context_, errors_, prefix_ + name + ".");
+  return FieldReader(object, context_, errors_, prefix_ + name + ".", warnings_);
 }
 
 const Json* FieldReader::Take(const char* key) {
@@ -21,6 +21,10 @@ const Json* FieldReader::Take(const char* key) {
 
 void FieldReader::Error(const std::string& field, const std::string& message) {
   errors_.push_back(context_.Describe() + ": field \"" + prefix_ + field + "\": " + message);
+}
+
+void FieldReader::Warn(const std::string& field, const std::string& message) {
+  (warnings_ ? *warnings_ : errors_).push_back(context_.Describe() + ": field \"" + prefix_ + field + "\": " + message);
 }
 
 static bool WholeNumber(const Json& v, int64_t low, int64_t high, int64_t& out) {
@@ -46,11 +50,12 @@ bool FieldReader::Int(const char* key, int32_t& out, int64_t low, int64_t high) 
   const Json* v = Take(key);
   if (!v) return true;
   int64_t n;
-  if (!WholeNumber(*v, low, high, n)) {
+  if (!WholeNumber(*v, INT32_MIN, INT32_MAX, n)) {
     Error(key, v->dump() + (v->is_number() ? " is out of range: use " : " is not a number: use ") +
                    RangeText(low, high));
     return false;
   }
+  if (n < low || n > high) Warn(key, v->dump() + " is unusual here (" + RangeText(low, high) + " is usual); stored as it is");
   out = (int32_t)n;
   return true;
 }
@@ -85,11 +90,13 @@ bool FieldReader::Enum(const char* key, int32_t& out, const NameTable& names, in
                    "use one of " + names.List() + " or its number");
     return false;
   }
-  if (!WholeNumber(*v, low, high, n)) {
+  if (!WholeNumber(*v, INT32_MIN, INT32_MAX, n)) {
     Error(key, v->dump() + " is not a valid " + names.what + ": use a name (" + names.List() + ") or " +
                    RangeText(low, high));
     return false;
   }
+  if (n < low || n > high)
+    Warn(key, v->dump() + " is not a valid " + names.what + " (" + RangeText(low, high) + "); stored as it is");
   out = (int32_t)n;
   return true;
 }

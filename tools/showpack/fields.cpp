@@ -285,7 +285,9 @@ Json FontJson(const LOGFONTA& font) {
   const LOGFONTA def = DefaultPictureFont();
   Json j;
   if (memcmp(font.lfFaceName, def.lfFaceName, sizeof def.lfFaceName) != 0)
-    j["face"] = AnsiToUtf8(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
+    // A face name fills at most 31 bytes before its NUL; a 32nd byte (no NUL at all) is kept by the
+    // item's raw record.
+    j["face"] = AnsiToUtf8(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName - 1)));
   for (const LongMember& m : kFontLongs) {
     const int32_t value = (int32_t)(font.*m.member);
     if (value == (int32_t)(def.*m.member)) continue;

@@ -27,13 +27,18 @@ struct ItemContext {
 // collected, not thrown, so that a user sees every mistake of a description at once.
 class FieldReader {
  public:
+  // warnings takes the values that the format stores but a person would hardly write (an effect
+  // id of 200, a negative size); without it they are errors.
   FieldReader(const Json& object, const ItemContext& context, std::vector<std::string>& errors,
-              std::string prefix = "");
+              std::string prefix = "", std::vector<std::string>* warnings = nullptr);
   // A reader of a nested object whose fields are named "outer.inner" in messages.
   FieldReader Nested(const Json& object, const std::string& name) const;
   const Json* Take(const char* key);  // nullptr when absent
   void Error(const std::string& field, const std::string& message);
+  void Warn(const std::string& field, const std::string& message);
   // Each returns false (after reporting) when the value is there but wrong; absent leaves out as is.
+  // low and high bound what a person writes; any other value the record stores is taken with a
+  // warning.
   bool Int(const char* key, int32_t& out, int64_t low, int64_t high);
   bool Bool(const char* key, int32_t& out);
   bool Enum(const char* key, int32_t& out, const struct NameTable& names, int64_t low, int64_t high);
@@ -50,6 +55,7 @@ class FieldReader {
   const ItemContext& context_;
   std::vector<std::string>& errors_;
   std::string prefix_;
+  std::vector<std::string>* warnings_;
   std::vector<std::string> taken_;
 };
 
