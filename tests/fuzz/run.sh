@@ -44,6 +44,10 @@ for maker in $makers; do
   ASAN_OPTIONS=detect_leaks=1 "$build/tests/fuzz/$maker" "$seeds" >/dev/null
 done
 
+# Faults a target wrote down (a crash, leak, time-out or memory overrun). A "slow unit" is not one:
+# a loaded machine makes those, and a real hang ends as a time-out.
+findings() { find "$1" -maxdepth 1 -type f ! -name 'slow-unit-*' | wc -l; }
+
 # One target: fills its corpus from the seeds, runs, and writes a one-line summary.
 run_one() {
   local target=$1 name=${1#fuzz_}
@@ -57,13 +61,13 @@ run_one() {
   local dict=()
   [[ -f $root/tests/fuzz/$name.dict ]] && dict=(-dict="$root/tests/fuzz/$name.dict")
   local before status=0
-  before=$(ls "$artifacts" | wc -l)
+  before=$(findings "$artifacts")
   "$build/tests/fuzz/$target" "${limit[@]}" "${dict[@]}" -print_final_stats=1 -max_len=65536 \
     -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || status=$?
   local runs rate found
   runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-  found=$(( $(ls "$artifacts" | wc -l) - before ))
+  found=$(( $(findings "$artifacts") - before ))
   if (( status != 0 && found == 0 )); then found=1; fi
   if (( found == 0 )); then
     printf '%-20s %12s runs %8s/s  0 findings\n' "$target" "$runs" "$rate" >"$build/$target.summary"
