@@ -102,6 +102,10 @@ MCIERROR MciSequencer::OpenAndPlay() {
   MCIERROR result = Send(MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT | MCI_WAIT, &p, 0);
   if (result) return result;
   deviceId = p.wDeviceID;
+  // The sequencer driver stays loaded once used: Wine unloads it at the last device's close while
+  // that device's play thread may still be running in it, and the process then faults there.
+  HMODULE driver;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "mciseq.drv", &driver);
   MCI_PLAY_PARMS play;
   ZeroMemory(&play, sizeof play);
   play.dwCallback = (DWORD_PTR)notifyWindow;
