@@ -104,8 +104,10 @@ MCIERROR MciSequencer::OpenAndPlay() {
   deviceId = p.wDeviceID;
   // The sequencer driver stays loaded once used: Wine unloads it at the last device's close while
   // that device's play thread may still be running in it, and the process then faults there.
+  // (Windows names the driver mciseq.drv, Wine mciseq.dll.)
   HMODULE driver;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "mciseq.drv", &driver);
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "mciseq.drv", &driver))
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "mciseq.dll", &driver);
   MCI_PLAY_PARMS play;
   ZeroMemory(&play, sizeof play);
   play.dwCallback = (DWORD_PTR)notifyWindow;

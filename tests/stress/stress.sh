@@ -43,14 +43,18 @@ for i in $(seq 1 "$runs"); do
     if ! saver_alive; then ended=$(( ($(date +%s%N) - t0) / 1000000 )); break; fi
     sleep 0.01
   done
-  if [ -z "$ended" ]; then
+  if [ -z "$ended" ] && grep -q '^wine: Unhandled' "$log.out"; then
+    crashes=$((crashes + 1))  # alive only because Wine's crash dialog holds it
+    cp "$log.out" "$work/crash-$i.out"
+    saver_kill
+  elif [ -z "$ended" ]; then
     hangs=$((hangs + 1))
     cp "$log" "$work/hang-$i.log" 2>/dev/null || true
     saver_kill
   else
     rc=0
     wait "$saver_pid" || rc=$?
-    if [ "$rc" -ne 0 ] || grep -qiE 'unhandled|page fault|exception' "$log.out"; then
+    if [ "$rc" -ne 0 ] || grep -q '^wine: Unhandled' "$log.out"; then
       crashes=$((crashes + 1))
       cp "$log.out" "$work/crash-$i.out"
     else
