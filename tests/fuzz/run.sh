@@ -11,7 +11,8 @@
 # Conventions a new target follows to be picked up without editing this script:
 #   - it is a CMake target named fuzz_NAME (the build's target list is read, not a fixed list);
 #   - seeds come from every target named *_make_seeds, run with the seed folder as its argument,
-#     which writes SEEDS/NAME/ for fuzz_NAME; files in tests/fuzz/seeds/NAME/ are added too;
+#     which writes SEEDS/NAME/ for fuzz_NAME; files in tests/fuzz/seeds/NAME/ are added too, and
+#     the files matched by the globs in tests/fuzz/NAME.seeds (one a line, relative to the tree);
 #   - tests/fuzz/NAME.dict, when present, is passed as the libFuzzer dictionary.
 set -euo pipefail
 seconds=${1:-5}
@@ -56,6 +57,15 @@ run_one() {
   for dir in "$seeds/$name" "$root/tests/fuzz/seeds/$name"; do
     [[ -d $dir ]] && cp -n "$dir"/* "$corpus"/ 2>/dev/null || true
   done
+  if [[ -f $root/tests/fuzz/$name.seeds ]]; then
+    local pattern file
+    while read -r pattern; do
+      [[ -z $pattern || $pattern == \#* ]] && continue
+      for file in "$root"/$pattern; do
+        [[ -f $file ]] && cp "$file" "$corpus/seed-$(echo "$file" | md5sum | cut -c1-12)"
+      done
+    done <"$root/tests/fuzz/$name.seeds"
+  fi
   local limit=(-max_total_time="$seconds")
   [[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
   local dict=()
