@@ -571,6 +571,25 @@ TEST_F(MediaPlayTest, SecondMidiStartedAsALoopingOneEndsPlaysAlone) {
   EXPECT_FALSE(FileExists(file));
 }
 
+// Closing the last sequencer device while its play thread is still running: Wine unloads the
+// driver at that close, and the thread faulted in the unloaded code (about one saver run in
+// twenty). Starts and closes in quick succession, at moments around a note, must leave the process
+// alive, with the driver loaded.
+TEST_F(MediaPlayTest, QuickStartsAndClosesOfMidiLeaveTheProcessAlive) {
+  RUN_IN_CHILD_THEN_CHECK() { return; }
+  MediaStage stage;
+  Media midi("tune.mid", kMediaMidi);
+  midi.play.media.playback.repeat = 1;
+  for (int round = 0; round < 25; ++round) {
+    stage.OnShowThread([&] { midi.play.Play(nullptr, nullptr, stage.scene); });
+    stage.Pump(20 + (round * 37) % 160);
+    stage.OnShowThread([&] { CloseShowMedia(*stage.players); });
+  }
+  stage.Pump(500);
+  EXPECT_NE(GetModuleHandleA("mciseq.dll"), nullptr);
+  EXPECT_EQ(OpenSequencers(), 0u);
+}
+
 // ---- video -------------------------------------------------------------------------------------
 
 COLORREF ScreenPixel(int x, int y) {
