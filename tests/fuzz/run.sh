@@ -2,7 +2,9 @@
 # Builds every fuzz target of tests/fuzz with clang (ASan + UBSan) and runs each on its corpus, then
 # prints the runs and findings per target. Exit status is non-zero if any target finds a fault.
 #
-# Usage: tests/fuzz/run.sh [SECONDS]    SECONDS per target (default 5).
+# Usage: tests/fuzz/run.sh [SECONDS]    SECONDS per target. Without it: the short pass of make test,
+#                                       5 s per target from the seeds alone (a grown corpus can take
+#                                       minutes just to replay); with it, the corpus persists.
 #   FUZZ_RUNS=N        stop each target after N inputs instead of after SECONDS
 #   FUZZ_TARGETS="a b" run only these targets (names without fuzz_)
 #   FUZZ_JOBS=N        run N targets at once (default 1, at most 4)
@@ -16,6 +18,7 @@
 #   - tests/fuzz/NAME.dict, when present, is passed as the libFuzzer dictionary.
 set -euo pipefail
 seconds=${1:-5}
+short=$([[ $# -eq 0 && -z ${FUZZ_RUNS:-} ]] && echo 1 || echo 0)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 jobs=${FUZZ_JOBS:-1}
@@ -52,7 +55,11 @@ findings() { find "$1" -maxdepth 1 -type f ! -name 'slow-unit-*' | wc -l; }
 # One target: fills its corpus from the seeds, runs, and writes a one-line summary.
 run_one() {
   local target=$1 name=${1#fuzz_}
-  local corpus=$build/corpus/$name log=$build/$target.log artifacts=$build/findings/$name
+  local corpus=$build/corpus/$name log=$out/$target.log artifacts=$build/findings/$name
+  if [[ $short == 1 ]]; then
+    corpus=$out/corpus/$name
+    rm -rf "$corpus"
+  fi
   mkdir -p "$corpus" "$artifacts"
   for dir in "$seeds/$name" "$root/tests/fuzz/seeds/$name"; do
     [[ -d $dir ]] && cp -n "$dir"/* "$corpus"/ 2>/dev/null || true
@@ -80,23 +87,26 @@ run_one() {
   found=$(( $(findings "$artifacts") - before ))
   if (( status != 0 && found == 0 )); then found=1; fi
   if (( found == 0 )); then
-    printf '%-20s %12s runs %8s/s  0 findings\n' "$target" "$runs" "$rate" >"$build/$target.summary"
+    printf '%-20s %12s runs %8s/s  0 findings\n' "$target" "$runs" "$rate" >"$out/$target.summary"
   else
     printf '%-20s %12s runs %8s/s  %d finding(s): %s, log %s\n' "$target" "$runs" "$rate" "$found" \
-      "$artifacts" "$log" >"$build/$target.summary"
+      "$artifacts" "$log" >"$out/$target.summary"
   fi
   [[ $found -eq 0 ]]
 }
 
+out=$build
+[[ $short == 1 ]] && out=$build/short  # logs and corpora of the short pass stay apart
+mkdir -p "$out"
 for target in $targets; do
-  rm -f "$build/$target.summary"
+  rm -f "$out/$target.summary"
   while (( $(jobs -rp | wc -l) >= jobs )); do wait -n || true; done
   run_one "$target" &
 done
 wait || true
 status=0
 for target in $targets; do
-  if [[ -f $build/$target.summary ]]; then cat "$build/$target.summary"; else echo "$target: did not finish"; status=1; fi
-  grep -q 'finding(s)' "$build/$target.summary" 2>/dev/null && status=1
+  if [[ -f $out/$target.summary ]]; then cat "$out/$target.summary"; else echo "$target: did not finish"; status=1; fi
+  grep -q 'finding(s)' "$out/$target.summary" 2>/dev/null && status=1
 done
 exit $status
