@@ -4,7 +4,9 @@
 #   every-kind.scr     a show with an item of every kind (pictures of every format, a text, show,
 #                      move, hide, line, fill, delay, loops, WAV/MP3/MIDI/AVI media, play, stop, note,
 #                      link), looping for ever
-#   every-effect.scr   every transition effect (4..87) in turn, over full-screen pictures, for ever
+#   every-effect.scr   every transition effect (4..87) in turn, on 640 x 360 pictures in the middle of
+#                      the screen at full speed, with a full-screen text now and then, for ever (a
+#                      full-screen picture makes the block effects take minutes each at 1920 x 1080)
 # Needs build/native (showpack) and build/win32 (the runtime); SS_SHOWPACK / SS_RUNTIME override.
 set -euo pipefail
 out=${1:?usage: make-shows.sh OUT_DIR}
@@ -69,18 +71,18 @@ cat >"$files/every-kind.json" <<'JSON'
 }
 JSON
 
-# Every effect, one after another, on pictures the size of the soak's screen.
-convert -size 1920x1080 gradient:'#1b2a6b'-'#ff8a3d' -type TrueColor "BMP3:$files/full-a.bmp"
-convert -size 1920x1080 radial-gradient:'#f4f1de'-'#3d405b' -quality 85 "$files/full-b.jpg"
+# Every effect, one after another.
+convert -size 640x360 gradient:'#1b2a6b'-'#ff8a3d' -type TrueColor "BMP3:$files/effect-a.bmp"
+convert -size 640x360 radial-gradient:'#f4f1de'-'#3d405b' -quality 85 "$files/effect-b.jpg"
 {
   echo '{"version": 4.5, "items": ['
-  echo '  {"kind": "picture", "name": "A", "file": "full-a.bmp"},'
-  echo '  {"kind": "picture", "name": "B", "file": "full-b.jpg"},'
+  echo '  {"kind": "picture", "name": "A", "file": "effect-a.bmp"},'
+  echo '  {"kind": "picture", "name": "B", "file": "effect-b.jpg"},'
   echo '  {"kind": "text", "name": "T", "text": "soak", "font": {"face": "Arial", "height": -96}, "textColour": "#ffffff", "opaqueText": false},'
   echo '  {"kind": "loop", "forever": true, "items": ['
   for effect in $(seq 4 87); do
     picture=A; (( effect % 2 )) && picture=B
-    echo "    {\"kind\": \"show\", \"picture\": \"$picture\", \"effect\": $effect, \"effectSpeed\": 1080},"
+    echo "    {\"kind\": \"show\", \"picture\": \"$picture\", \"startX\": \"centre\", \"startY\": \"centre\", \"effect\": $effect, \"effectSpeed\": 1100},"
     (( effect % 10 == 0 )) && echo '    {"kind": "show", "picture": "T", "startX": "random-inside", "startY": "random-inside"},'
   done
   echo '    {"kind": "fill", "colour": "#000000", "randomColour": true}'
