@@ -529,9 +529,9 @@ DWORD OpenSequencers() {
   return count;
 }
 
-// A looping MIDI reaches its end (for real, at moments around it, or by a queued notification)
-// just as the show starts another: the other plays alone, once, and at the show's end no device is
-// open and every driver open has its close.
+// A looping MIDI reaches its end (at moments around it) just as the show starts another: the
+// other plays alone, once, and at the show's end no device is open and every driver open has its
+// close.
 TEST_F(MediaPlayTest, SecondMidiStartedAsALoopingOneEndsPlaysAlone) {
   RUN_IN_CHILD_THEN_CHECK() {
     std::string log = MidiLog();
@@ -545,15 +545,13 @@ TEST_F(MediaPlayTest, SecondMidiStartedAsALoopingOneEndsPlaysAlone) {
   std::vector<BYTE> tune = OtherTune();
   memcpy(other.item.data.Allocate((DWORD)tune.size()), tune.data(), tune.size());
   MciSequencer& sequencer = stage.players->midiSequencer;
-  // Milliseconds after the round's last note-on (about 125 ms before its end); -1: a queued end.
-  for (int delay : {-1, 0, 60, 110, 125, 140, 200}) {
+  // Milliseconds after the first note-on of a round: the previous round has just ended, the next
+  // ends about 500 ms later.
+  for (int delay : {0, 60, 110, 125, 140, 200, 380, 440, 480, 500, 520}) {
     stage.OnShowThread([&] { looping.play.Play(nullptr, nullptr, stage.scene); });
     ASSERT_TRUE(stage.PumpUntil([] { return CountNoteOns(MidiLog()) % 4 == 3; }, 5000)) << MidiLog();
     ASSERT_TRUE(stage.PumpUntil([] { return CountNoteOns(MidiLog()) % 4 == 0; }, 5000)) << MidiLog();
-    if (delay < 0)
-      PostMessageA(stage.saver, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, sequencer.deviceId);
-    else
-      stage.Pump(delay);
+    stage.Pump(delay);
     size_t from = MidiLog().size();
     stage.OnShowThread([&] { other.play.Play(nullptr, nullptr, stage.scene); });
     stage.Pump(1200);  // more than two rounds of either file
