@@ -73,9 +73,14 @@ CString SafeLinkText(const char* link) {
   for (const char* prefix : kAllowed) allowed = allowed || StartsWithNoCase(link, prefix);
   if (!allowed) return CString();
   static const char kHex[] = "0123456789ABCDEF";
+  // "www." is a web address without its scheme; handed on as it is, the shell would take it for a
+  // file name and could run a program of that name.
+  static const char kWebScheme[] = "http://";
+  const size_t scheme = StartsWithNoCase(link, "www.") ? sizeof kWebScheme - 1 : 0;
   CString safe;
-  char* out = safe.Allocate(lstrlenA(link) * 3);
-  size_t n = 0;
+  char* out = safe.Allocate(scheme + lstrlenA(link) * 3);
+  memcpy(out, kWebScheme, scheme);
+  size_t n = scheme;
   for (const unsigned char* s = reinterpret_cast<const unsigned char*>(link); *s; ++s) {
     if (*s <= ' ' || *s == 0x7F || *s == '"' || *s == '\\') {
       out[n++] = '%';

@@ -18,7 +18,7 @@ CString FindOpenBrowser();
 CString ExtractProgramPath(const char* command);
 
 // The link as it may be handed on, or empty when it is refused: it must start with http://,
-// https://, ftp://, mailto: or www. (any case), and spaces, control characters, double quotes and
+// https://, ftp://, mailto: or www. (any case; "www." gets "http://" in front), and spaces, control characters, double quotes and
 // backslashes are percent-encoded, so it stays one argument and cannot end a quoted one.
 CString SafeLinkText(const char* link);
 

@@ -98,22 +98,13 @@ static void StartMidi(MediaPlayers& players, MediaItem& media, bool wait, bool r
   MciSequencer& sequencer = players.midiSequencer;
   CString name;
   if (!WriteMediaFile(media, ".mid", &name)) return;
-  // The sequencer holds one file: the music playing now ends, and its file goes with it.
-  if (sequencer.deviceId) {
-    sequencer.Close();
-    sequencer.deviceId = 0;
-  }
-  if (!sequencer.fileName.IsEmpty()) DeleteFileA(sequencer.fileName);
-  sequencer.fileName = name;
-  sequencer.loop = repeat;
-  if (wait) ResetEvent(sequencer.endEvent);
-  sequencer.Open(name, FALSE);
-  MCIERROR played = sequencer.Play();
+  // The sequencer takes the file over (and deletes it); its end event is the only answer it gives
+  // this thread.
+  MCIERROR played = sequencer.Start(name, repeat && !wait);
   if (!wait) return;
   // A play that failed never reports its end: the show goes on at once.
   while (played == 0 && WaitForSingleObject(sequencer.endEvent, 20) == WAIT_TIMEOUT && !scene->StopRequested()) {
   }
-  DeleteFileA(name);
 }
 
 void StartMedia(MediaItem& media, bool wait, bool repeat, SceneContext* scene, POINT position) {
@@ -135,11 +126,7 @@ void StopMedia(MediaItem& media, SceneContext* scene) {
     case kMediaWave: PlaySoundA(nullptr, nullptr, 0); break;
     case kMediaVideo: CloseVideoWindow(*players); break;
     case kMediaMp3: players->mp3Player.Stop(); break;
-    case kMediaMidi:
-      players->midiSequencer.Stop();
-      // still open: the file goes when the sequencer is closed
-      if (!players->midiSequencer.fileName.IsEmpty()) DeleteFileA(players->midiSequencer.fileName);
-      break;
+    case kMediaMidi: players->midiSequencer.Stop(); break;
     default: break;
   }
 }

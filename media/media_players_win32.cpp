@@ -17,11 +17,6 @@ static void DeleteNamedFile(const CString& name) {
   if (!name.IsEmpty()) DeleteFileA(name);
 }
 
-static void CloseSequencer(MciSequencer& sequencer) {
-  sequencer.Close();
-  DeleteNamedFile(sequencer.fileName);
-}
-
 static void CloseVideoPlayer(VideoPlayerWnd* wnd) {
   if (!wnd || !wnd->m_hWnd) return;
   HWND hwnd = wnd->m_hWnd;
@@ -32,7 +27,7 @@ static void CloseVideoPlayer(VideoPlayerWnd* wnd) {
 }
 
 void CloseShowMedia(MediaPlayers& players) {
-  CloseSequencer(players.midiSequencer);
+  players.midiSequencer.Close();  // its file goes with it
   PlaySoundA(nullptr, nullptr, 0);
   players.mp3Player.Stop();
   CloseVideoPlayer(players.videoPlayerWnd);
@@ -40,7 +35,7 @@ void CloseShowMedia(MediaPlayers& players) {
 
 void StopShowMedia(MediaPlayers& players) {
   InterlockedExchange(&players.closed, 1);
-  CloseSequencer(players.midiSequencer);
+  players.midiSequencer.Close();  // its file goes with it
   PlaySoundA(nullptr, nullptr, 0);  // a waited sound would otherwise hold the show thread to its end
   players.mp3Player.Stop();
   CloseVideoPlayer(players.videoPlayerWnd);

@@ -492,6 +492,102 @@ TEST_F(MediaPlayTest, LoopingMidiRestartsUntilStopped) {
   EXPECT_FALSE(FileExists(file));
 }
 
+// A four-note file like tune.mid on other notes, so that a log tells the two apart.
+std::vector<BYTE> OtherTune() {
+  std::vector<BYTE> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60, 'M', 'T', 'r', 'k', 0, 0, 0, 0x27, 0, 0xC0, 0};
+  for (BYTE n : {0x48, 0x4A, 0x4C, 0x4F}) b.insert(b.end(), {0, 0x90, n, 0x64, 0x18, 0x80, n, 0});
+  b.insert(b.end(), {0, 0xFF, 0x2F, 0});
+  return b;
+}
+
+// Note-ons of the log from byte offset from on: those of tune.mid (notes below 0x48) and the others.
+void CountTunes(const std::string& log, size_t from, int* first, int* second) {
+  *first = *second = 0;
+  for (size_t at = log.find('\n', from ? from - 1 : 0); at != std::string::npos && at + 1 < log.size();
+       at = log.find('\n', at + 1)) {
+    size_t space = log.find(' ', at + 1);
+    if (space == std::string::npos) break;
+    unsigned long m = strtoul(log.c_str() + space + 1, nullptr, 16);
+    if ((m & 0xF0) != 0x90 || ((m >> 16) & 0xFF) == 0) continue;
+    ++*(((m >> 8) & 0xFF) < 0x48 ? first : second);
+  }
+}
+
+int Lines(const std::string& log, const char* line) {
+  int n = 0;
+  for (size_t at = 0; (at = log.find(line, at)) != std::string::npos; at += strlen(line)) n += at == 0 || log[at - 1] == '\n';
+  return n;
+}
+
+DWORD OpenSequencers() {
+  DWORD count = 0;
+  MCI_SYSINFO_PARMSA p = {};
+  p.lpstrReturn = (LPSTR)&count;
+  p.dwRetSize = sizeof count;
+  p.wDeviceType = MCI_DEVTYPE_SEQUENCER;
+  mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_SYSINFO_OPEN, (DWORD_PTR)&p);
+  return count;
+}
+
+// A looping MIDI reaches its end (at moments around it) just as the show starts another: the
+// other plays alone, once, and at the show's end no device is open and every driver open has its
+// close.
+TEST_F(MediaPlayTest, SecondMidiStartedAsALoopingOneEndsPlaysAlone) {
+  RUN_IN_CHILD_THEN_CHECK() {
+    std::string log = MidiLog();
+    EXPECT_EQ(Lines(log, "open\n"), Lines(log, "close\n")) << log;
+    return;
+  }
+  MediaStage stage;
+  Media looping("tune.mid", kMediaMidi);
+  looping.play.media.playback.repeat = 1;
+  Media other("", kMediaMidi);
+  std::vector<BYTE> tune = OtherTune();
+  memcpy(other.item.data.Allocate((DWORD)tune.size()), tune.data(), tune.size());
+  MciSequencer& sequencer = stage.players->midiSequencer;
+  // Milliseconds after the first note-on of a round: the previous round has just ended, the next
+  // ends about 500 ms later.
+  for (int delay : {0, 60, 110, 125, 140, 200, 380, 440, 480, 500, 520}) {
+    stage.OnShowThread([&] { looping.play.Play(nullptr, nullptr, stage.scene); });
+    ASSERT_TRUE(stage.PumpUntil([] { return CountNoteOns(MidiLog()) % 4 == 3; }, 5000)) << MidiLog();
+    ASSERT_TRUE(stage.PumpUntil([] { return CountNoteOns(MidiLog()) % 4 == 0; }, 5000)) << MidiLog();
+    stage.Pump(delay);
+    size_t from = MidiLog().size();
+    stage.OnShowThread([&] { other.play.Play(nullptr, nullptr, stage.scene); });
+    stage.Pump(1200);  // more than two rounds of either file
+    int first, second;
+    CountTunes(MidiLog(), from, &first, &second);
+    EXPECT_EQ(first, 0) << "the looping file went on after " << delay << " ms\n" << MidiLog().substr(from);
+    EXPECT_EQ(second, 4) << delay << " ms\n" << MidiLog().substr(from);
+    EXPECT_EQ(OpenSequencers(), 1u) << delay;
+    stage.OnShowThread([&] { other.stop.Play(nullptr, nullptr, stage.scene); });
+  }
+  CString file = sequencer.fileName;
+  stage.OnShowThread([&] { CloseShowMedia(*stage.players); });
+  EXPECT_EQ(OpenSequencers(), 0u);
+  EXPECT_EQ(sequencer.deviceId, 0u);
+  EXPECT_FALSE(FileExists(file));
+}
+
+// Closing the last sequencer device while its play thread is still running: Wine unloads the
+// driver at that close, and the thread faulted in the unloaded code (about one saver run in
+// twenty). Starts and closes in quick succession, at moments around a note, must leave the process
+// alive, with the driver loaded.
+TEST_F(MediaPlayTest, QuickStartsAndClosesOfMidiLeaveTheProcessAlive) {
+  RUN_IN_CHILD_THEN_CHECK() { return; }
+  MediaStage stage;
+  Media midi("tune.mid", kMediaMidi);
+  midi.play.media.playback.repeat = 1;
+  for (int round = 0; round < 25; ++round) {
+    stage.OnShowThread([&] { midi.play.Play(nullptr, nullptr, stage.scene); });
+    stage.Pump(20 + (round * 37) % 160);
+    stage.OnShowThread([&] { CloseShowMedia(*stage.players); });
+  }
+  stage.Pump(500);
+  EXPECT_NE(GetModuleHandleA("mciseq.dll"), nullptr);
+  EXPECT_EQ(OpenSequencers(), 0u);
+}
+
 // ---- video -------------------------------------------------------------------------------------
 
 COLORREF ScreenPixel(int x, int y) {

@@ -12,14 +12,21 @@
 #include "app/link_launch_win32.h"
 
 // Started as the stand-in browser (SS_LINK_RECORD names the record file): writes the argument
-// count and the first argument, and ends before the tests run.
+// count and the first argument, and ends before the tests run. Started under the name
+// www.setup.exe, it writes that it was run as a file.
 struct BrowserStandIn {
   BrowserStandIn() {
-    char path[MAX_PATH];
-    if (!GetEnvironmentVariableA("SS_LINK_RECORD", path, MAX_PATH) || __argc < 2) return;
+    char path[MAX_PATH], self[MAX_PATH];
+    if (!GetEnvironmentVariableA("SS_LINK_RECORD", path, MAX_PATH)) return;
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    bool asFile = lstrcmpiA(PathFindFileNameA(self), "www.setup.exe") == 0;
+    if (!asFile && __argc < 2) return;
     HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     char text[1200];
-    wsprintfA(text, "%d|%s", __argc - 1, __argv[__argc - 1]);
+    if (asFile)
+      lstrcpyA(text, "run as a file");
+    else
+      wsprintfA(text, "%d|%s", __argc - 1, __argv[__argc - 1]);
     DWORD done;
     WriteFile(h, text, (DWORD)lstrlenA(text), &done, nullptr);
     CloseHandle(h);
@@ -159,7 +166,8 @@ TEST(SafeLinkText, WebAndMailAddressesOnlyKeptAsOneArgument) {
       {"HTTPS://Example.com/a?b=c&d=%41#top", "HTTPS://Example.com/a?b=c&d=%41#top"},
       {"ftp://files.example.com/x.zip", "ftp://files.example.com/x.zip"},
       {"mailto:someone@example.com?subject=Hi there", "mailto:someone@example.com?subject=Hi%20there"},
-      {"www.example.com", "www.example.com"},
+      {"www.example.com", "http://www.example.com"},
+      {"WWW.setup.exe", "http://WWW.setup.exe"},  // a web address, never a file name
       // a quote or a backslash could end the quoted argument; spaces and tabs could start another
       {"http://x/\" --renderer-cmd-prefix=calc \"", "http://x/%22%20--renderer-cmd-prefix=calc%20%22"},
       {"http://x/a\\", "http://x/a%5C"},
@@ -269,6 +277,29 @@ TEST_F(LinkTest, TheStartedBrowserGetsTheLinkAsOneArgument) {
   SetEnvironmentVariableA("SS_LINK_RECORD", nullptr);
   // OpenPendingLink has waited for the browser, so its record is complete.
   EXPECT_EQ(ReadText(out), "1|http://x/%22%20-nohome%20%22--gtest_filter=none");
+}
+
+// A www. link names a web address even when a file of that name is in the current folder: the
+// shell gets an http:// link, which reaches the registered browser, and the file is not run.
+TEST_F(LinkTest, AWwwLinkNamedLikeAFileHereOpensAsAWebAddress) {
+  const std::string out = folder + "\\args.txt";
+  files.push_back(out);
+  char self[MAX_PATH], here[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  files.push_back(folder + "\\www.setup.exe");
+  ASSERT_TRUE(CopyFileA(self, files.back().c_str(), FALSE));
+  SetDefault("http\\shell\\open\\command", (std::string("\"") + self + "\" \"%1\"").c_str());
+  GetCurrentDirectoryA(MAX_PATH, here);
+  SetCurrentDirectoryA(folder.c_str());
+  SetEnvironmentVariableA("SS_LINK_RECORD", out.c_str());
+  SetLinkShell(LinkShell{Family, nullptr, nullptr});  // the system's ShellExecuteA
+  g_family = 2;
+  OpenPendingLink("www.setup.exe");
+  std::string record;
+  for (int i = 0; i < 150 && (record = ReadText(out)).empty(); ++i) Sleep(100);  // started, not waited for
+  SetEnvironmentVariableA("SS_LINK_RECORD", nullptr);
+  SetCurrentDirectoryA(here);
+  EXPECT_EQ(record, "1|http://www.setup.exe");
 }
 
 }  // namespace
