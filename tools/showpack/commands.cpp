@@ -115,6 +115,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     show.strict = a.strict;
     ReadDescription(path, show);
     ReportWarnings(show, err);
+    PreparePictures(show, out);   // as build does: the saver's checks see the pictures it will get
     CheckForTheSaver(show, out);
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),

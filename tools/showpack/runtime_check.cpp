@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "framework/exceptions.h"
 #include "framework/msgbox.h"
 #include "show/picture_item.h"
@@ -89,14 +91,27 @@ void LoadPicture(PictureItem& picture, const EmbeddedSource& src) {
 
 void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes) {
   std::vector<std::string> problems;
-  for (auto& entry : show.sources)
-    if (entry.first->typeId == kPictureItem)
-      LoadPicture(*static_cast<PictureItem*>(const_cast<ShowItem*>(entry.first)), entry.second);
+  // One picture's file in memory at a time: each is read for its checks and let go again, so that
+  // the build's memory does not grow with the show (what is mended stays in its source).
+  struct Loaded {
+    Loaded(ShowDescription& show, ShowItem* item, PictureItem& picture) : picture(picture) {
+      auto found = show.sources.find(item);
+      if (found == show.sources.end()) return;
+      LoadPicture(picture, found->second);
+      fromSource = true;
+    }
+    ~Loaded() {
+      if (fromSource) picture.imageData.Free();
+    }
+    PictureItem& picture;
+    bool fromSource = false;
+  };
   for (int i = 0; i < show.items.GetSize(); ++i) {
     ShowItem* item = show.items.ItemAt(i);
     if (item->typeId != kPictureItem) continue;
     PictureItem& picture = *static_cast<PictureItem*>(item);
     if (picture.IsText()) continue;
+    Loaded loaded(show, item, picture);
     const bool snapshot = picture.origin == kOriginDesktop || picture.origin == kOriginWallpaper;
     if (snapshot && picture.imageData.empty() && !picture.NothingUsesIt()) {
       // The saver shows a snapshot at the size of the picture it replaces: without a size of its
@@ -149,6 +164,8 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       g_lastMessage.clear();
       BOOL prepared = FALSE;
       try {
+        PictureItem* picture = item->typeId == kPictureItem ? static_cast<PictureItem*>(item) : nullptr;
+        std::unique_ptr<Loaded> loaded(picture && !picture->IsText() ? new Loaded(show, item, *picture) : nullptr);
         prepared = item->Prepare();
       } catch (const CException&) {
         g_lastMessage = "out of memory";

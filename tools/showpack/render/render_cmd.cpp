@@ -16,6 +16,7 @@
 #include "show/writer.h"
 #include "tools/showpack/description.h"
 #include "tools/showpack/embedded_sources.h"
+#include "tools/showpack/runtime_check.h"
 #include "tools/showpack/errors.h"
 #include "tools/showpack/files.h"
 #include "tools/showpack/prepare/prepare_step.h"
@@ -125,6 +126,9 @@ std::vector<BYTE> LoadPayload(const std::string& path, FILE* out) {
   ShowDescription show;
   ReadDescription(path, show);
   PreparePictures(show, out);
+  std::vector<std::string> notes;  // what build would mend, the render mends too
+  CheckAsTheRuntimeLoads(show, notes);
+  for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
   AttachEmbeddedFiles(show);
   try {
     return BuildPayload(show.items, show.version);
