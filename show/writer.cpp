@@ -18,7 +18,10 @@ void WriteShow(CArchive& ar, ItemList& items, float version, const char* signatu
   SetShowVersion(version);
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
   ar.WriteDword(form ? form->reserved : 0);
-  ar.WriteCString(CString(signature ? signature : SHOW_SIGNATURE_TEXT));
+  if (form && !form->signature.empty())
+    ar.Write(form->signature.data(), form->signature.size());
+  else
+    ar.WriteCString(CString(signature ? signature : SHOW_SIGNATURE_TEXT));
   ar.Transfer(version);
   int32_t count = items.GetSize();
   int32_t storedCount = count == 0 && form ? form->emptyItemCount : count;

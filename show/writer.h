@@ -17,6 +17,7 @@ const DWORD kPayloadOffset = 0x7F000;
 // the same bytes. Indexes are positions in the item list.
 struct StoredForm {
   DWORD reserved = 0;
+  std::vector<BYTE> signature;                // the signature's bytes when not in the short form
   int32_t emptyItemCount = 0;                 // the count written when there are no items (<= 0)
   std::map<int, std::vector<BYTE>> records;   // a record's bytes, up to its embedded file
   std::map<int, int32_t> emptyUserCounts;     // the count written for an empty user list (<= 0)

@@ -28,7 +28,7 @@ jobs=${FUZZ_JOBS:-1}
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 known=$(cmake --build "$build" --target help | grep -oE '\b[A-Za-z0-9_]+' | sort -u)
-targets=$(grep -E '^fuzz_[A-Za-z0-9_]+$' <<<"$known" || true)
+targets=$(grep -E '^fuzz_[A-Za-z0-9_]+$' <<<"$known" | grep -vE '_seeds$' || true)  # a *_seeds target makes seeds
 makers=$(grep -E '^[A-Za-z0-9_]+_make_seeds$' <<<"$known" || true)
 if [[ -n ${FUZZ_TARGETS:-} ]]; then
   wanted=$(tr ' ' '\n' <<<"$FUZZ_TARGETS" | sed 's/^fuzz_//; s/^/fuzz_/')
@@ -61,7 +61,9 @@ run_one() {
     rm -rf "$corpus"
   fi
   mkdir -p "$corpus" "$artifacts"
-  for dir in "$seeds/$name" "$root/tests/fuzz/seeds/$name"; do
+  local from=$name
+  [[ $name == roundtrip ]] && from=payload  # dump and build take the payloads the load takes
+  for dir in "$seeds/$from" "$root/tests/fuzz/seeds/$name"; do
     [[ -d $dir ]] && cp -n "$dir"/* "$corpus"/ 2>/dev/null || true
   done
   if [[ -f $root/tests/fuzz/$name.seeds ]]; then

@@ -152,6 +152,12 @@ std::vector<std::pair<std::string, std::vector<BYTE>>> HandMadePayloads() {
     out.push_back({"reserved word and trailing bytes", s.b});
   }
   {
+    Stream s;  // the signature behind a 16-bit length prefix
+    const std::string sig = SHOW_SIGNATURE_TEXT;
+    s.u32(0).u8(0xFF).u8((BYTE)sig.size()).u8(0).raw(sig).f32(4.5f).i32(0);
+    out.push_back({"signature behind a long prefix", s.b});
+  }
+  {
     Stream s;
     s.header(NAN).i32(1).i32(kDelayItem).common("d").i32(5).i32(0);
     out.push_back({"NaN version", s.b});

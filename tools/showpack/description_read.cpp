@@ -487,6 +487,13 @@ void DescriptionReader::ReadTopRaw(const Json& raw) {
     if (key == "reserved") {
       if (v.is_number_unsigned() && v.get<uint64_t>() <= 0xFFFFFFFFu) show_.form.reserved = (DWORD)v.get<uint64_t>();
       else error(key, v.dump() + " is not a whole number from 0 to 4294967295");
+    } else if (key == "signature") {
+      // The signature in a longer string form, as its bytes: they must still say the signature.
+      std::vector<BYTE> b;
+      if (!v.is_string() || !ParseHex(v.get<std::string>(), b) || !IsSignatureForm(b))
+        error(key, v.dump() + " is not the show signature in one of the string forms, as hex bytes");
+      else
+        show_.form.signature = b;
     } else if (key == "itemCount") {
       if (v.is_number_integer() && v.get<int64_t>() <= 0 && v.get<int64_t>() >= INT32_MIN)
         show_.form.emptyItemCount = (int32_t)v.get<int64_t>();
@@ -512,7 +519,7 @@ void DescriptionReader::ReadTopRaw(const Json& raw) {
           show_.form.trailer.size() != size)
         error(key, "file \"" + path + "\" cannot be read");
     } else {
-      error(key, "unknown; dump writes \"reserved\", \"itemCount\", \"versionBits\" and \"trailer\"");
+      error(key, "unknown; dump writes \"reserved\", \"signature\", \"itemCount\", \"versionBits\" and \"trailer\"");
     }
   }
 }

@@ -44,7 +44,9 @@ void ReadScr(const std::string& path, ScrShow& show) {
     CArchive ar(&file, CArchive::load, 1 << 16);
     show.form.reserved = ar.ReadDword();
     CString signature;
+    const uint64_t signatureAt = size - kPayloadOffset - ar.Remaining();
     ar.ReadCString(signature);
+    const uint64_t signatureEnd = size - kPayloadOffset - ar.Remaining();
     if (signature != CString(SHOW_SIGNATURE_TEXT)) {
       problem = "is not a show made by showpack (the payload's signature differs)";
     } else {
@@ -61,6 +63,14 @@ void ReadScr(const std::string& path, ScrShow& show) {
     if (problem.empty()) {
       for (int i = 0; i < show.items.GetSize(); ++i) show.items.ItemAt(i)->index = i;
       watcher.Collect(f, kPayloadOffset, show.form);
+      // The signature in one of the longer string forms: kept as its bytes (the text is the same).
+      const uint64_t shortForm = 1 + strlen(SHOW_SIGNATURE_TEXT);
+      if (signatureEnd - signatureAt != shortForm) {
+        show.form.signature.resize((size_t)(signatureEnd - signatureAt));
+        if (!SeekTo(f, kPayloadOffset + signatureAt) ||
+            fread(show.form.signature.data(), 1, show.form.signature.size(), f) != show.form.signature.size())
+          throw CFileException(0);
+      }
       show.form.trailer.resize((size_t)(size - kPayloadOffset - end));
       if (!SeekTo(f, kPayloadOffset + end) ||
           fread(show.form.trailer.data(), 1, show.form.trailer.size(), f) != show.form.trailer.size())
@@ -328,6 +338,7 @@ Json Dumper::Run() {
   top["items"] = Range(0, items_.GetSize());
   const StoredForm& form = show_.form;
   if (form.reserved) raw["reserved"] = form.reserved;
+  if (!form.signature.empty()) raw["signature"] = HexText(form.signature);
   if (form.emptyItemCount) raw["itemCount"] = form.emptyItemCount;
   if (!form.trailer.empty()) raw["trailer"] = WriteBytes("trailer.bin", form.trailer.data(), form.trailer.size());
   if (!raw.empty()) top["raw"] = raw;

@@ -5,6 +5,7 @@
 #include "framework/exceptions.h"
 #include "show/data_block.h"
 #include "show/registry.h"
+#include "show/signature.h"
 #include "tools/showpack/fields.h"
 #include "tools/showpack/files.h"
 
@@ -29,6 +30,18 @@ bool ParseHex(const std::string& text, std::vector<BYTE>& bytes) {
     bytes.push_back((BYTE)(hi * 16 + lo));
   }
   return true;
+}
+
+bool IsSignatureForm(const std::vector<BYTE>& bytes) {
+  try {
+    CMemReadFile file(bytes.data(), bytes.size());
+    CArchive ar(&file, CArchive::load, 256);
+    CString text;
+    ar.ReadCString(text);
+    return text == CString(SHOW_SIGNATURE_TEXT) && ar.Remaining() == 0;
+  } catch (const CException&) {
+    return false;
+  }
 }
 
 namespace {

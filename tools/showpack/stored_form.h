@@ -15,6 +15,8 @@
 
 std::string HexText(const std::vector<BYTE>& bytes);
 bool ParseHex(const std::string& text, std::vector<BYTE>& bytes);
+// True when bytes are exactly one string field (in any of its forms) that holds the show signature.
+bool IsSignatureForm(const std::vector<BYTE>& bytes);
 
 // Watches a payload being read and remembers where each record lies and what the counts said.
 class FormWatcher : public ReadItemsWatcher {
