@@ -1,6 +1,6 @@
 #include "picture/show_picture.h"
 
-#include "picture/random_gen.h"
+#include "framework/random_gen.h"
 #include "picture/rgb_image.h"
 #include "show/picture_item.h"
 #include "show/play_env.h"

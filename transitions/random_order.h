@@ -1,6 +1,6 @@
 // The random-order effects with the caller's generator, so that tests can give the order a seed.
 #pragma once
-#include "picture/random_gen.h"
+#include "framework/random_gen.h"
 #include "transitions/effect_canvas.h"
 
 void RunRandomOrderWith(EffectCanvas& canvas, RandomGen& gen, int id, int w, int h, int speed);

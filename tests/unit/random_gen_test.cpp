@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include "picture/crt_rand.h"
-#include "picture/random_gen.h"
+#include "framework/crt_rand.h"
+#include "framework/random_gen.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 #include "tools/showpack/names.h"
+#include "tools/showpack/render/png_frame.h"
 #include "transitions/effect_ids.h"
 #include "transitions/software_canvas.h"
 #include "transitions/transition_engine.h"
@@ -71,14 +72,9 @@ bool ReadPng(const char* path, PixelBuffer& out) {
 }
 
 bool WritePng(const std::string& path, const PixelBuffer& b) {
-  png_image img;
-  memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  img.width = (png_uint_32)b.width;
-  img.height = (png_uint_32)b.height;
-  img.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&img, path.c_str(), 0, b.rgb.data(), 0, nullptr)) return true;
-  fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), img.message);
+  std::string why;
+  if (WritePngFrame(path, b, why)) return true;
+  fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/showpack/errors.h"
+#include "tools/showpack/render/png_frame.h"
 #include "tools/showpack/files.h"
 #include "transitions/software_canvas.h"
 
@@ -42,14 +43,8 @@ class PngFolder : public FrameOutput {
     char name[32];
     snprintf(name, sizeof name, "frame_%05lld.png", frames);
     const std::string path = dir_ + (dir_.back() == '/' ? "" : "/") + name;
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = (png_uint_32)b.width;
-    img.height = (png_uint_32)b.height;
-    img.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&img, path.c_str(), 0, b.rgb.data(), 0, nullptr))
-      Fail(kExitIo, path + ": " + img.message);
+    std::string why;
+    if (!WritePngFrame(path, b, why)) Fail(kExitIo, path + ": " + why);
     ++frames;
   }
   void Close() override {}

@@ -1,8 +1,8 @@
-#include "picture/random_gen.h"
+#include "framework/random_gen.h"
 
 #include <time.h>
 
-#include "picture/crt_rand.h"
+#include "framework/crt_rand.h"
 
 RandomGen::RandomGen(uint32_t seed) {
   if (seed == 0) seed = (uint32_t)time(nullptr);

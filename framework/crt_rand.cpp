@@ -1,4 +1,4 @@
-#include "picture/crt_rand.h"
+#include "framework/crt_rand.h"
 
 // A thread that never seeds starts from 1, as the C run-time does.
 static thread_local uint32_t t_state = 1;

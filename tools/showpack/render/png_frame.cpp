@@ -1,0 +1,16 @@
+#include "tools/showpack/render/png_frame.h"
+
+#include <png.h>
+#include <string.h>
+
+bool WritePngFrame(const std::string& path, const PixelBuffer& b, std::string& why) {
+  png_image img;
+  memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = (png_uint_32)b.width;
+  img.height = (png_uint_32)b.height;
+  img.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&img, path.c_str(), 0, b.rgb.data(), 0, nullptr)) return true;
+  why = img.message;
+  return false;
+}
