@@ -96,8 +96,16 @@ void CSceneThread::SleepMs(DWORD milliseconds) {
 }
 
 void CSceneThread::CalibratedWait(DWORD count, const double& scale) {
-  PresentDrawing();  // the frame drawn before this wait
   DWORD n = CalibratedIterations(count, scale, *loopsPerSecond);
+  // The frame drawn before this wait is presented when the wait holds it on the screen, and
+  // otherwise when the clock has moved on since the last present: no display shows frames that
+  // come within one millisecond, and at the fastest speed a present for each of an effect's tens
+  // of thousands of small frames costs many times its drawing under Wine.
+  const DWORD now = GetTickCount();
+  if (n > 0 || now - lastPresent >= kPresentMs) {
+    PresentDrawing();
+    lastPresent = now;
+  }
   for (DWORD i = 0; i < n; ++i)
     if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
 }

@@ -58,6 +58,8 @@ class CSceneThread : public CWinThread, public SceneContext {
 
  private:
   void EndShow();
+  static const DWORD kPresentMs = 1;  // the least time between presents of waits that wait nothing
+  DWORD lastPresent = 0;
 };
 
 // Waits for the handle while handling messages sent to this thread's windows (not posted ones);

@@ -57,6 +57,12 @@ void DibBlock::Free() {
 }
 
 GdiCanvas::~GdiCanvas() {
+  if (transfers && TestLogEnabled()) {
+    char text[96];
+    wsprintfA(text, "%lu transfers, %lu waits in %lu ms", (unsigned long)transfers, (unsigned long)waits,
+              (unsigned long)(GetTickCount() - drawStart));
+    TestLogAppend("blocks: ", text);
+  }
   ReleaseSnapshot();
   EndFade();
   EndMorph();
@@ -80,6 +86,7 @@ void GdiCanvas::Compose(int w, int h, int sx, int sy) {
 
 void GdiCanvas::Draw(int x, int y, int w, int h, int sx, int sy) {
   EndIfStopped();
+  if (!transfers++) drawStart = GetTickCount();
   BitBlt(screen, originX + x, originY + y, w, h, work, sx, sy, SRCCOPY);
 }
 
@@ -117,6 +124,7 @@ void GdiCanvas::FillBlack(int x, int y, int w, int h) {
 
 void GdiCanvas::FrameWait(int speed, double scale) {
   EndIfStopped();
+  ++waits;
   clock.CalibratedWait((DWORD)speed, scale);
 }
 

@@ -78,6 +78,7 @@ private:
   HGDIOBJ fadeOld = nullptr;
   DibBlock morphCurrent, morphTarget;
   DWORD putFrames = 0, putLevels = 0, putStart = 0, lastFirstPixel = 0;  // for the test log
+  DWORD transfers = 0, waits = 0, drawStart = 0;  // the block transfers, for the test log
   void* fadeOutputBits = nullptr;
   int fadeRows = 0;
 };

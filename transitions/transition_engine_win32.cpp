@@ -23,6 +23,7 @@ void TransitionEngine::Run(HDC screen, EffectClock& thread, POINT& position, int
   } catch (const EffectStopped&) {
     // the show is ending and its window going away: the rest of the effect is not drawn
   }
+  PresentDrawing();  // the last frame, whose wait may have left it unpresented (or had none)
 }
 
 void TransitionEngine::Compose(int sourceX, int sourceY) {
