@@ -61,7 +61,7 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
 
   if (transparentText && E == 0) {
     pic.image->DrawTransparent(screen, given ? R.left : place.currentX, given ? R.top : place.currentY,
-                               GetSysColor(COLOR_WINDOW));
+                               pic.image->transparentKey);
     pic.shown = 1;
     return TRUE;
   }
