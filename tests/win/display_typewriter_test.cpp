@@ -33,7 +33,7 @@ void PaintBands(TestScreen& screen) {
   for (int x = 0; x < kScreenW; x += 7) screen.FillArea(RECT{x, 0, x + 7, kScreenH}, bands[(x / 7) % 3]);
 }
 
-// The screen as a picture of text alone, shown at (x, y) (or in rect) over the bands, leaves it.
+// The screen as a picture of text alone, shown plainly at (x, y) (or in rect) over the bands, leaves it.
 Pixels BandedReferenceOf(const char* text, int align, const RECT* rect, int x, int y) {
   TestScreen screen;
   PaintBands(screen);
@@ -150,10 +150,13 @@ TEST_F(TypewriterTest, PlayTypesLineByLineWithThePausesOfLineDelay) {
   }
 }
 
-TEST_F(TypewriterTest, ATypedTransparentTextShowsEachPrefixOnceOverTheBackgroundInEveryAlignment) {
+TEST_F(TypewriterTest, ATypedTransparentTextShowsEachPrefixOnceInPlaceInEveryAlignmentWithOrWithoutAnEffect) {
   const char* text = "MWi AW";
   const int x = 90, y = 70, step = 2;  // the screen after the third character
+  // An effect ends on what the plain showing draws (a fade from black with no frames, at once).
+  for (int effect : {0, 37, 4})
   for (int align : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "effect " << effect << ", align " << align);
     PaintBands(screen);
     TestScene played;
     PictureItem pic;
@@ -164,6 +167,8 @@ TEST_F(TypewriterTest, ATypedTransparentTextShowsEachPrefixOnceOverTheBackground
     item.display.placement.startY = item.display.placement.endY = y;
     item.display.placement.lineByLine = 1;
     item.display.placement.lineDelay = 1950;
+    item.display.placement.effectId = effect;
+    item.display.placement.effectSpeed = 0;  // the fade's frame time 11 - 1100 / 100 = 0
     std::vector<Pixels> atSleeps;
     played.onSleep = [&]() { atSleeps.push_back(screen.Read()); };
     EXPECT_TRUE(item.Play(screen.Cdc(), nullptr, &played));
@@ -179,7 +184,7 @@ TEST_F(TypewriterTest, ATypedTransparentTextShowsEachPrefixOnceOverTheBackground
     EXPECT_EQ(Differences(atSleeps[step], [&](int px, int py) { return middle(px, py); }), "") << align;
     Pixels end = BandedReferenceOf(text, align, nullptr, x, y);
     EXPECT_EQ(Differences(screen.Read(), [&](int px, int py) { return end(px, py); }), "") << align;
-    if (align == 1) screen.Shot("typewriter_centred_transparent");
+    if (align == 1 && effect == 0) screen.Shot("typewriter_centred_transparent");
   }
 }
 
