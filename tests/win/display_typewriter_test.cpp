@@ -1,5 +1,6 @@
 // The typewriter on a stand-in screen: each step shows exactly the prefix as a picture of that text
-// alone would, line breaks get no step, alignment 1 grows from the middle, and the pauses.
+// alone would, line breaks get no step, alignment 1 grows from the middle, and the pauses; a typed
+// transparent text over a background, and a transparent text in the window colour.
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
@@ -154,37 +155,38 @@ TEST_F(TypewriterTest, ATypedTransparentTextShowsEachPrefixOnceInPlaceInEveryAli
   const char* text = "MWi AW";
   const int x = 90, y = 70, step = 2;  // the screen after the third character
   // An effect ends on what the plain showing draws (a fade from black with no frames, at once).
-  for (int effect : {0, 37, 4})
-  for (int align : {0, 1, 2}) {
-    SCOPED_TRACE(testing::Message() << "effect " << effect << ", align " << align);
-    PaintBands(screen);
-    TestScene played;
-    PictureItem pic;
-    MakeTextPicture(pic, text, false, align);
-    ShowPictureItem item;
-    item.display.source = &pic;
-    item.display.placement.startX = item.display.placement.endX = x;
-    item.display.placement.startY = item.display.placement.endY = y;
-    item.display.placement.lineByLine = 1;
-    item.display.placement.lineDelay = 1950;
-    item.display.placement.effectId = effect;
-    item.display.placement.effectSpeed = 0;  // the fade's frame time 11 - 1100 / 100 = 0
-    std::vector<Pixels> atSleeps;
-    played.onSleep = [&]() { atSleeps.push_back(screen.Read()); };
-    EXPECT_TRUE(item.Play(screen.Cdc(), nullptr, &played));
-    ASSERT_EQ(atSleeps.size(), 5u) << align;  // none after the last character
+  for (int effect : {0, 37, 4}) {
+    for (int align : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "effect " << effect << ", align " << align);
+      PaintBands(screen);
+      TestScene played;
+      PictureItem pic;
+      MakeTextPicture(pic, text, false, align);
+      ShowPictureItem item;
+      item.display.source = &pic;
+      item.display.placement.startX = item.display.placement.endX = x;
+      item.display.placement.startY = item.display.placement.endY = y;
+      item.display.placement.lineByLine = 1;
+      item.display.placement.lineDelay = 1950;
+      item.display.placement.effectId = effect;
+      item.display.placement.effectSpeed = 0;  // the fade's frame time 11 - 1100 / 100 = 0
+      std::vector<Pixels> atSleeps;
+      played.onSleep = [&]() { atSleeps.push_back(screen.Read()); };
+      EXPECT_TRUE(item.Play(screen.Cdc(), nullptr, &played));
+      ASSERT_EQ(atSleeps.size(), 5u) << align;  // none after the last character
 
-    PictureItem whole, part;
-    MakeTextPicture(whole, text, false, align);
-    MakeTextPicture(part, "MWi", false, align);
-    RECT rect;
-    const bool placed = PrefixRect(align, x, y, SIZE{whole.decodedWidth, whole.decodedHeight},
-                                   SIZE{part.decodedWidth, part.decodedHeight}, &rect);
-    Pixels middle = BandedReferenceOf("MWi", align, placed ? &rect : nullptr, x, y);
-    EXPECT_EQ(Differences(atSleeps[step], [&](int px, int py) { return middle(px, py); }), "") << align;
-    Pixels end = BandedReferenceOf(text, align, nullptr, x, y);
-    EXPECT_EQ(Differences(screen.Read(), [&](int px, int py) { return end(px, py); }), "") << align;
-    if (align == 1 && effect == 0) screen.Shot("typewriter_centred_transparent");
+      PictureItem whole, part;
+      MakeTextPicture(whole, text, false, align);
+      MakeTextPicture(part, "MWi", false, align);
+      RECT rect;
+      const bool placed = PrefixRect(align, x, y, SIZE{whole.decodedWidth, whole.decodedHeight},
+                                     SIZE{part.decodedWidth, part.decodedHeight}, &rect);
+      Pixels middle = BandedReferenceOf("MWi", align, placed ? &rect : nullptr, x, y);
+      EXPECT_EQ(Differences(atSleeps[step], [&](int px, int py) { return middle(px, py); }), "") << align;
+      Pixels end = BandedReferenceOf(text, align, nullptr, x, y);
+      EXPECT_EQ(Differences(screen.Read(), [&](int px, int py) { return end(px, py); }), "") << align;
+      if (align == 1 && effect == 0) screen.Shot("typewriter_centred_transparent");
+    }
   }
 }
 
