@@ -172,6 +172,12 @@ void RgbImage::Release(bool keepPicture)
   width = height = 0;
 }
 
+COLORREF TransparentTextKey(COLORREF window, COLORREF text)
+{
+  window &= 0xFFFFFF;
+  return (text & 0xFFFFFF) == window ? window ^ 0xFFFFFF : window;
+}
+
 bool MeasureTextLines(const char* text, TextExtentFn extent, void* context, RECT* rect)
 {
   LONG widest = 0;

@@ -41,13 +41,13 @@ class RgbImage : public CObject {
   // Windows only. Draws the picture with its top-left corner at (x, y); pixels of the key colour
   // leave dc unchanged. Keeps the buffers.
   bool DrawTransparent(HDC dc, int x, int y, COLORREF key);
-  // Windows only. Draws the picture transparently (key COLOR_WINDOW) at (x, y) over a copy of the
+  // Windows only. Draws the picture transparently (key transparentKey) at (x, y) over a copy of the
   // screen-sized area of dc and returns the rectangle (left, top)-(right, bottom) of that copy as a
   // new bitmap, or null. Keeps the buffers.
   HBITMAP ComposeTransparent(HDC dc, int x, int y, int left, int top, int right, int bottom);
   // Windows only. Renders text into a new picture: font (its quality byte is ORed with 3 and stays
-  // so), on backColour when opaqueText, else on the system colour COLOR_WINDOW, with textAlign as
-  // the DrawText format. The picture is 2 % wider than the measured text. False for a text that
+  // so), on backColour when opaqueText, else on transparentKey (TransparentTextKey), with textAlign
+  // as the DrawText format. The picture is 2 % wider than the measured text. False for a text that
   // measures 0 wide or when a GDI object cannot be made.
   bool RenderText(LOGFONTA& font, COLORREF textColour, COLORREF backColour, BOOL opaqueText, int textAlign,
                   const char* text);
@@ -56,7 +56,12 @@ class RgbImage : public CObject {
   int scaledWidth = 0, scaledHeight = 0;  // the size last asked of Resize
   BYTE* picture = nullptr;
   BYTE* scaled = nullptr;
+  COLORREF transparentKey = 0;            // the background of the last text rendered transparent
 };
+
+// The background of a transparent text, which drawing leaves out: the window colour, unless the
+// letters are of that very colour (white text on a white window would vanish), then its opposite.
+COLORREF TransparentTextKey(COLORREF window, COLORREF text);
 
 // Decodes a picture file into a new kit buffer (free with KitFree/GlobalFree) and its size: the
 // bytes data[0 .. length) when data is given, else the named file. Kinds the show cannot display

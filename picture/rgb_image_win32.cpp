@@ -29,7 +29,7 @@ HBITMAP RgbImage::ComposeTransparent(HDC dc, int x, int y, int left, int top, in
   if (copy) {
     HGDIOBJ old = SelectObject(memory, copy);
     BitBlt(memory, 0, 0, screenWidth, screenHeight, dc, 0, 0, SRCCOPY);
-    DrawTransparent(memory, x, y, GetSysColor(COLOR_WINDOW));
+    DrawTransparent(memory, x, y, transparentKey);
     area = KitDcToRgb(memory, left, top, right - left, bottom - top);
     SelectObject(memory, old);
     DeleteObject(copy);
@@ -59,7 +59,8 @@ bool RgbImage::RenderText(LOGFONTA& font, COLORREF textColour, COLORREF backColo
   }
   if (ok) {
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    COLORREF fill = opaqueText ? backColour : GetSysColor(COLOR_WINDOW);
+    if (!opaqueText) transparentKey = TransparentTextKey(GetSysColor(COLOR_WINDOW), textColour);
+    COLORREF fill = opaqueText ? backColour : transparentKey;
     HBRUSH brush = CreateSolidBrush(fill);
     FillRect(memory, &rect, brush);
     DeleteObject(brush);

@@ -61,7 +61,7 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
 
   if (transparentText && E == 0) {
     pic.image->DrawTransparent(screen, given ? R.left : place.currentX, given ? R.top : place.currentY,
-                               GetSysColor(COLOR_WINDOW));
+                               pic.image->transparentKey);
     pic.shown = 1;
     return TRUE;
   }
@@ -78,6 +78,9 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
     objects.workBitmap = CreateCompatibleBitmap(screen, S.cx, S.cy);
   }
 
+  // Where a transparent text's letters go: the given rectangle (a typed prefix, a moving picture's new
+  // place) when there is one, else the picture's position.
+  const POINT lettersAt = given ? POINT{R.left, R.top} : POINT{place.currentX, place.currentY};
   if (transparentText) {
     // Nothing of a picture off the screen can be composed, and nothing of it would be seen.
     if (!RectHasArea(R)) {
@@ -88,7 +91,7 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
     RECT area = R;
     if (IsFadeEffect(E) && !given) OffsetRect(&area, place.currentX, place.currentY);
     objects.pictureBitmap =
-        pic.image->ComposeTransparent(screen, place.currentX, place.currentY, area.left, area.top, area.right, area.bottom);
+        pic.image->ComposeTransparent(screen, lettersAt.x, lettersAt.y, area.left, area.top, area.right, area.bottom);
   } else if (isText) {
     objects.pictureBitmap = pic.image->RescaleBitmap(screen, &D, T.cx, T.cy);
   } else {
@@ -114,7 +117,7 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
     if (RectHasArea(R)) {
       const int speed = 1100 - place.effectSpeed;
       if (transparentText) {
-        POINT at = IsFadeEffect(E) ? POINT{place.currentX, place.currentY} : POINT{R.left, R.top};
+        POINT at = IsFadeEffect(E) ? lettersAt : POINT{R.left, R.top};
         engine.Run(screen, scene, at, speed, 0, 0);
       } else {
         POINT at = {place.currentX, place.currentY};

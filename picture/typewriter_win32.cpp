@@ -1,5 +1,7 @@
 // The typewriter's character step: the text up to the next character, placed by the alignment
-// within the width of the whole text.
+// within the width of the whole text. A transparent text leaves the screen under it showing, so each
+// step first puts back what was there before the typing began: a centred or right-aligned prefix
+// moves left as it grows and would otherwise be drawn over its own earlier letters.
 #include "picture/rgb_image.h"
 #include "picture/picture_text.h"
 #include "picture/show_picture_win32.h"
@@ -13,10 +15,15 @@ struct TypeTarget {
   PictureItem* picture;
   HDC screen;
   SceneContext* scene;
+  HDC under = nullptr;  // the screen under the whole text before the first step, or none
+  POINT at = {0, 0};
+  SIZE size = {0, 0};
 };
 
 bool TypeStep(void* context, int* i) {
   TypeTarget* target = static_cast<TypeTarget*>(context);
+  if (target->under)
+    BitBlt(target->screen, target->at.x, target->at.y, target->size.cx, target->size.cy, target->under, 0, 0, SRCCOPY);
   return TypeNextCharacter(*target->picture, target->screen, *target->scene, i) != FALSE;
 }
 
@@ -37,6 +44,29 @@ BOOL TypeNextCharacter(PictureItem& pic, HDC screen, SceneContext& scene, int* i
 }
 
 void PlayTypewriter(PictureItem& pic, HDC screen, SceneContext& scene) {
-  TypeTarget target = {&pic, screen, &scene};
+  TypeTarget target;
+  target.picture = &pic;
+  target.screen = screen;
+  target.scene = &scene;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  if (!pic.opaqueText && RenderPictureText(pic, nullptr)) {
+    target.at = POINT{pic.currentPlacement.currentX, pic.currentPlacement.currentY};
+    target.size = pic.image->GetSize();
+    target.under = CreateCompatibleDC(screen);
+    bitmap = target.under ? CreateCompatibleBitmap(screen, target.size.cx, target.size.cy) : nullptr;
+    if (bitmap) {
+      old = SelectObject(target.under, bitmap);
+      BitBlt(target.under, 0, 0, target.size.cx, target.size.cy, screen, target.at.x, target.at.y, SRCCOPY);
+    } else if (target.under) {
+      DeleteDC(target.under);
+      target.under = nullptr;
+    }
+  }
   RunTypewriter(scene, pic.currentPlacement.lineDelay, TypeStep, &target);
+  if (target.under) {
+    SelectObject(target.under, old);
+    DeleteObject(bitmap);
+    DeleteDC(target.under);
+  }
 }
