@@ -130,6 +130,29 @@ TEST_F(StudioServerTest, ThePageCarriesTheTokenToEveryFileItLoads) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// A show made by 'new' names photos where they lie: what the description named when the studio
+// opened it is shown as a thumbnail, and nothing the page saves later widens that.
+TEST_F(StudioServerTest, ShowsThePhotosTheOpenedDescriptionNamesOutsideItsFolder) {
+  WriteBytes(dir + "photo.png", Png(6, 4));
+  WriteBytes(dir + "secret.png", Png(8, 8));
+  WriteBytes(description, "{\"items\": [{\"kind\": \"picture\", \"file\": \"../photo.png\"}]}");
+  StudioServer opened(description, kToken);
+  ASSERT_TRUE(opened.Bind(0));
+  std::thread running([&] { opened.Run(); });
+  httplib::Client other("127.0.0.1", opened.Port());
+  for (int i = 0; i < 200 && !other.Get("/?token=x"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto thumb = [&](const std::string& file) {
+    auto r = other.Get(("/api/thumb?file=" + httplib::detail::encode_query_param(file) + "&token=" + kToken).c_str());
+    return r ? r->status : 0;
+  };
+  EXPECT_EQ(thumb("../photo.png"), 200);
+  EXPECT_EQ(thumb("../secret.png"), 403);
+  WriteBytes(description, "{\"items\": [{\"kind\": \"picture\", \"file\": \"../secret.png\"}]}");
+  EXPECT_EQ(thumb("../secret.png"), 403);
+  opened.Stop();
+  running.join();
+}
+
 TEST_F(StudioServerTest, ServesAndWritesOnlyInsideTheShowsFolder) {
   WriteBytes(dir + "secret.png", Png(8, 8));  // beside the show's folder, not in it
   WriteBytes(folder + "inside.png", Png(8, 8));

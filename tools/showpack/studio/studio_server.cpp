@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -324,12 +325,44 @@ struct StudioServer::Impl {
     return n < 1 ? 1 : n > kMaxStudioPreviewSide ? kMaxStudioPreviewSide : n;
   }
 
+  // The files the description named when the studio opened it. A show made by 'new' refers to
+  // photos where they lie: those, and only those, are shown as thumbnails although they are outside
+  // the folder. What the page saves later widens nothing.
+  std::set<std::string> openedFiles;
+
+  void NoteOpenedFiles() {
+    std::string text;
+    if (!ReadWholeFile(description, text)) return;
+    const Json show = Json::parse(text, nullptr, false);
+    if (show.is_discarded()) return;
+    std::vector<const Json*> todo{&show};
+    while (!todo.empty()) {
+      const Json* j = todo.back();
+      todo.pop_back();
+      if (j->is_object()) {
+        auto file = j->find("file");
+        if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty())
+          openedFiles.insert(file->get<std::string>());
+      }
+      if (j->is_structured())
+        for (const Json& child : *j) todo.push_back(&child);
+    }
+  }
+  bool NamedByDescription(const std::string& given) const { return openedFiles.count(given) > 0; }
+
   void Thumbnail(const httplib::Request& req, httplib::Response& res) {
-    std::string relative;
-    if (!ShowPath(req.get_param_value("file"), relative, res)) return;
+    const std::string given = req.get_param_value("file");
+    std::string relative, path;
+    if (NamedByDescription(given)) {  // read only, and only what the author's description names
+      relative = given;
+      path = IsAbsolutePath(given) ? given : folder + given;
+    } else {
+      if (!ShowPath(given, relative, res)) return;
+      path = FolderPath(relative);
+    }
     PixelBuffer picture, thumb;
     std::string why;
-    if (!DecodePictureFile(FolderPath(relative), picture, why)) return Refuse(res, 404, relative + ": " + why);
+    if (!DecodePictureFile(path, picture, why)) return Refuse(res, 404, relative + ": " + why);
     FitPicture(picture, SideParam(req, "w", 160), SideParam(req, "h", 120), thumb);
     const std::vector<unsigned char> bmp = EncodeBmp(thumb);
     res.set_header("X-Picture-Size", std::to_string(picture.width) + "x" + std::to_string(picture.height));
@@ -514,6 +547,7 @@ StudioServer::StudioServer(const std::string& description, const std::string& to
   impl_->description = description;
   impl_->folder = DirName(description);
   impl_->token = token;
+  impl_->NoteOpenedFiles();
   impl_->Routes(this);
 }
 
