@@ -11,19 +11,7 @@ InsideDisplay "$0" 1920 1080 "$@"
 NeedTools
 cap=${BENCH_CAP:-30}
 
-convert -size 1920x1080 xc:white -type TrueColor "BMP3:$work/white.bmp"
-
-Case() {  # NAME EFFECT SPEED
-  MakeShow "$1" <<EOF2
-{"version": 4.5, "items": [
-  {"kind": "picture", "name": "White", "file": "white.bmp"},
-  {"kind": "fill", "colour": "#000000"},
-  {"kind": "delay", "duration": 1500},
-  {"kind": "show", "picture": "White", "startX": 0, "startY": 0, "effect": $2, "effectSpeed": $3},
-  {"kind": "delay", "duration": 60000}
-]}
-EOF2
-}
+Case() { WhiteEffectShow "$@"; }  # NAME EFFECT SPEED
 
 # name effect speed transfers-when-complete
 cases="small-blocks 5 100 129600

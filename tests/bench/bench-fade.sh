@@ -12,19 +12,7 @@ InsideDisplay "$0" 1920 1080 "$@"
 NeedTools
 runs=${BENCH_RUNS:-3}
 
-convert -size 1920x1080 xc:white -type TrueColor "BMP3:$work/white.bmp"
-
-Case() {  # NAME EFFECT SPEED
-  MakeShow "$1" <<EOF
-{"version": 4.5, "items": [
-  {"kind": "picture", "name": "White", "file": "white.bmp"},
-  {"kind": "fill", "colour": "#000000"},
-  {"kind": "delay", "duration": 1500},
-  {"kind": "show", "picture": "White", "startX": 0, "startY": 0, "effect": $2, "effectSpeed": $3},
-  {"kind": "delay", "duration": 60000}
-]}
-EOF
-}
+Case() { WhiteEffectShow "$@"; }  # NAME EFFECT SPEED
 
 # Distinct colours of the centre pixel while the effect ran, the final white left out (the fade
 # from black ends with a copy of the picture); and for the morph the changes per second.

@@ -84,3 +84,18 @@ LogValue() {  # NAME PREFIX
 }
 
 Ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+# WhiteEffectShow NAME EFFECT SPEED: a white 1920x1080 picture shown over a black screen with one
+# effect at one speed, then a long delay; the screen benchmarks time that effect.
+WhiteEffectShow() {
+  [ -f "$work/white.bmp" ] || convert -size 1920x1080 xc:white -type TrueColor "BMP3:$work/white.bmp"
+  MakeShow "$1" <<EOF
+{"version": 4.5, "items": [
+  {"kind": "picture", "name": "White", "file": "white.bmp"},
+  {"kind": "fill", "colour": "#000000"},
+  {"kind": "delay", "duration": 1500},
+  {"kind": "show", "picture": "White", "startX": 0, "startY": 0, "effect": $2, "effectSpeed": $3},
+  {"kind": "delay", "duration": 60000}
+]}
+EOF
+}
