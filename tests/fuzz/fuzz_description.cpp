@@ -11,9 +11,9 @@
 
 #include "framework/msgbox.h"
 #include "show/registry.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/runtime_check.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/check/runtime_check.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "show/loader.h"
 #include "show/registry.h"
 #include "show/writer.h"
-#include "tools/showpack/commands.h"
+#include "tools/showpack/cli/commands.h"
 
 namespace {
 

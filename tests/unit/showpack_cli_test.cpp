@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "showpack_fixture.h"
-#include "tools/showpack/command_table.h"
-#include "tools/showpack/names.h"
-#include "tools/showpack/suggest.h"
+#include "tools/showpack/cli/command_table.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/cli/suggest.h"
 
 namespace showpack_test {
 namespace {

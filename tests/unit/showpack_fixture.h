@@ -16,7 +16,7 @@
 #include <png.h>
 
 #include "kit/kit_writers.h"
-#include "tools/showpack/commands.h"
+#include "tools/showpack/cli/commands.h"
 
 namespace showpack_test {
 

@@ -11,7 +11,7 @@
 #include "show/registry.h"
 #include "show/writer.h"
 #include "showpack_fixture.h"
-#include "tools/showpack/dump.h"
+#include "tools/showpack/scr/dump.h"
 
 namespace showpack_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "show/picture_item.h"
 #include "show_fixture.h"
 #include "showpack_fixture.h"
-#include "tools/showpack/jpeg_recode.h"
+#include "tools/showpack/prepare/jpeg_recode.h"
 
 namespace showpack_test {
 namespace {

@@ -12,10 +12,10 @@
 #include "show/registry.h"
 #include "show/writer.h"
 #include "showpack_fixture.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/dump.h"
-#include "tools/showpack/embedded_sources.h"
-#include "tools/showpack/errors.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/scr/dump.h"
+#include "tools/showpack/scr/embedded_sources.h"
+#include "tools/showpack/io/errors.h"
 
 namespace showpack_test {
 namespace {

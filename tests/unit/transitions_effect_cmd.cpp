@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "tools/showpack/effect_cmd.h"
+#include "tools/showpack/cli/effect_cmd.h"
 
 namespace {
 

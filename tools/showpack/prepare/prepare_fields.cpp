@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "tools/showpack/fields.h"
+#include "tools/showpack/description/fields.h"
 
 const char* const kPrepareFieldNames[3] = {"upright", "maxSize", "keepMetadata"};
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "show/picture_item.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/embedded_sources.h"
-#include "tools/showpack/errors.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/scr/embedded_sources.h"
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/prepare/prepare_fields.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "tools/showpack/errors.h"
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/png_frame.h"
-#include "tools/showpack/files.h"
+#include "tools/showpack/io/files.h"
 #include "transitions/software_canvas.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
 #include "tools/showpack/studio/open_browser.h"
 #include "tools/showpack/studio/studio_lock.h"
 #include "tools/showpack/studio/studio_server.h"

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "tools/showpack/files.h"
+#include "tools/showpack/io/files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tools/showpack/studio/studio_problems.h"
 
 #include "show/registry.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/errors.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/io/errors.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <windows.h>
 #endif
 
-#include "tools/showpack/commands.h"
-#include "tools/showpack/content_check.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/names.h"
+#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/studio/base64.h"
 #include "tools/showpack/studio/description_text.h"
 #include "tools/showpack/studio/safe_path.h"

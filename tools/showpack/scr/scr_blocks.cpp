@@ -1,11 +1,11 @@
-#include "tools/showpack/scr_blocks.h"
+#include "tools/showpack/scr/scr_blocks.h"
 
 #include <stdlib.h>
 
 #include "framework/exceptions.h"
 #include "show/scramble.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/showpack/description.h"
+#include "tools/showpack/description/description.h"
 
 #include <string.h>
 
@@ -14,13 +14,13 @@
 #include "show/media_items.h"
 #include "show/picture_item.h"
 #include "show/writer.h"
-#include "tools/showpack/content_check.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/fields.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/json_parse.h"
-#include "tools/showpack/names.h"
-#include "tools/showpack/stored_form.h"
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/description/json_parse.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/description/stored_form.h"
 
 namespace {
 

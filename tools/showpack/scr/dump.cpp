@@ -1,4 +1,4 @@
-#include "tools/showpack/dump.h"
+#include "tools/showpack/scr/dump.h"
 #include "tools/showpack/prepare/picture_prepare.h"
 
 #include <string.h>
@@ -17,12 +17,12 @@
 #include "show/show_version.h"
 #include "show/signature.h"
 #include "show/writer.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/fields.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/names.h"
-#include "tools/showpack/scr_blocks.h"
-#include "tools/showpack/stored_form.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/scr/scr_blocks.h"
+#include "tools/showpack/description/stored_form.h"
 
 void ReadScr(const std::string& path, ScrShow& show) {
   uint64_t size = 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "tools/showpack/fields.h"
+#include "tools/showpack/description/fields.h"
 
 // file is used only in messages.
 Json ParseDescriptionJson(const std::string& text, const std::string& file);

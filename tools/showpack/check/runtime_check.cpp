@@ -1,4 +1,4 @@
-#include "tools/showpack/runtime_check.h"
+#include "tools/showpack/check/runtime_check.h"
 
 #include <string.h>
 
@@ -8,12 +8,12 @@
 #include "framework/msgbox.h"
 #include "show/picture_item.h"
 #include "show/registry.h"
-#include "tools/showpack/embedded_sources.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/fields.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/jpeg_recode.h"
-#include "tools/showpack/names.h"
+#include "tools/showpack/scr/embedded_sources.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/prepare/jpeg_recode.h"
+#include "tools/showpack/description/names.h"
 
 namespace {
 

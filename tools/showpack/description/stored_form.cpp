@@ -1,4 +1,4 @@
-#include "tools/showpack/stored_form.h"
+#include "tools/showpack/description/stored_form.h"
 
 #include <string.h>
 
@@ -6,8 +6,8 @@
 #include "show/data_block.h"
 #include "show/registry.h"
 #include "show/signature.h"
-#include "tools/showpack/fields.h"
-#include "tools/showpack/files.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/io/files.h"
 
 std::string HexText(const std::vector<BYTE>& bytes) {
   static const char kDigits[] = "0123456789abcdef";

@@ -1,4 +1,4 @@
-#include "tools/showpack/effect_cmd.h"
+#include "tools/showpack/cli/effect_cmd.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <string>
-#include "tools/showpack/names.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/render/png_frame.h"
 #include "transitions/effect_ids.h"
 #include "transitions/software_canvas.h"

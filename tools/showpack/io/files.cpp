@@ -1,4 +1,4 @@
-#include "tools/showpack/files.h"
+#include "tools/showpack/io/files.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #endif
 
 #include "framework/exceptions.h"
-#include "tools/showpack/errors.h"
+#include "tools/showpack/io/errors.h"
 
 UINT StdioFile::Read(void* buffer, UINT count) {
   size_t got = fread(buffer, 1, count, stream_);

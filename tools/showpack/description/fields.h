@@ -1,7 +1,7 @@
 // The stored fields of every item kind as JSON: one table per record part (common fields,
 // placement, colour, picture, ...), read from a description and written by dump from the same
 // table, so the two directions cannot disagree. References, files and loops are the description's
-// business (description_read.cpp, dump.cpp); everything else is here.
+// business (description.cpp, dump.cpp); everything else is here.
 #pragma once
 #include <stdint.h>
 

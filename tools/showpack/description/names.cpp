@@ -1,4 +1,4 @@
-#include "tools/showpack/names.h"
+#include "tools/showpack/description/names.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "tools/showpack/suggest.h"
+#include "tools/showpack/cli/suggest.h"
 #include "transitions/effect_ids.h"
 
 namespace {

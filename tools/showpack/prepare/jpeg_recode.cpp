@@ -1,4 +1,4 @@
-#include "tools/showpack/jpeg_recode.h"
+#include "tools/showpack/prepare/jpeg_recode.h"
 
 #include <setjmp.h>
 #include <stdio.h>

@@ -1,10 +1,10 @@
-#include "tools/showpack/content_check.h"
+#include "tools/showpack/check/content_check.h"
 
 #include <string.h>
 
 #include "kit/kit_kind.h"
 #include "show/media_items.h"
-#include "tools/showpack/names.h"
+#include "tools/showpack/description/names.h"
 
 static const char* const kKindNames[] = {"unrecognised", "BMP", "GIF",  "JPEG", "PNG",
                                          "PCX",          "TIFF", "WMF", "EMF",  "PAX",

@@ -1,19 +1,19 @@
-#include "tools/showpack/command_table.h"
+#include "tools/showpack/cli/command_table.h"
 
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/showpack/commands.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/suggest.h"
+#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/cli/suggest.h"
 
-#if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/effect_cmd.h")
-#include "tools/showpack/effect_cmd.h"
+#if defined(SS_SHOWPACK_EFFECT) && __has_include("tools/showpack/cli/effect_cmd.h")
+#include "tools/showpack/cli/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
 #endif
-#include "tools/showpack/photo_show.h"
+#include "tools/showpack/photos/photo_show.h"
 #ifdef SS_SHOWPACK_RENDER
 #include "tools/showpack/render/render_cmd.h"
 #endif

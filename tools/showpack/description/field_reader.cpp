@@ -1,8 +1,8 @@
-#include "tools/showpack/fields.h"
+#include "tools/showpack/description/fields.h"
 
 #include <algorithm>
 
-#include "tools/showpack/names.h"
+#include "tools/showpack/description/names.h"
 
 FieldReader::FieldReader(const Json& object, const ItemContext& context, std::vector<std::string>& errors,
                          std::string prefix, std::vector<std::string>* warnings)

@@ -1,8 +1,8 @@
-#include "tools/showpack/json_parse.h"
+#include "tools/showpack/description/json_parse.h"
 
 #include <vector>
 
-#include "tools/showpack/errors.h"
+#include "tools/showpack/io/errors.h"
 
 namespace {
 

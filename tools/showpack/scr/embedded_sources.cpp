@@ -1,4 +1,4 @@
-#include "tools/showpack/embedded_sources.h"
+#include "tools/showpack/scr/embedded_sources.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -7,10 +7,10 @@
 
 #include "show/media_items.h"
 #include "show/picture_item.h"
-#include "tools/showpack/content_check.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/showpack/photo_show.h"
+#include "tools/showpack/photos/photo_show.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "picture/rgb_image.h"
-#include "tools/showpack/commands.h"
-#include "tools/showpack/content_check.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/names.h"
+#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 
 namespace fs = std::filesystem;

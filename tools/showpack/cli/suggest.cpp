@@ -1,4 +1,4 @@
-#include "tools/showpack/suggest.h"
+#include "tools/showpack/cli/suggest.h"
 
 #include <algorithm>
 

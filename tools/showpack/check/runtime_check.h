@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/showpack/description.h"
+#include "tools/showpack/description/description.h"
 
 // Reads each picture's file whole into its item (before AttachEmbeddedFiles; what is mended is set
 // as the item's embedded bytes). Throws ShowpackError (kExitInvalidShow) listing every item the

@@ -1,4 +1,4 @@
-#include "tools/showpack/fields.h"
+#include "tools/showpack/description/fields.h"
 
 #include <string.h>
 
@@ -7,7 +7,7 @@
 #include "show/media_items.h"
 #include "show/picture_item.h"
 #include "show/show_version.h"
-#include "tools/showpack/names.h"
+#include "tools/showpack/description/names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/showpack/commands.h"
+#include "tools/showpack/cli/commands.h"
 
 #include <string.h>
 
@@ -10,16 +10,16 @@
 #include "framework/exceptions.h"
 #include "show/registry.h"
 #include "show/writer.h"
-#include "tools/showpack/command_table.h"
-#include "tools/showpack/description.h"
-#include "tools/showpack/dump.h"
-#include "tools/showpack/embedded_sources.h"
-#include "tools/showpack/errors.h"
-#include "tools/showpack/files.h"
-#include "tools/showpack/names.h"
-#include "tools/showpack/photo_show.h"
+#include "tools/showpack/cli/command_table.h"
+#include "tools/showpack/description/description.h"
+#include "tools/showpack/scr/dump.h"
+#include "tools/showpack/scr/embedded_sources.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/photos/photo_show.h"
 #include "tools/showpack/prepare/prepare_step.h"
-#include "tools/showpack/runtime_check.h"
+#include "tools/showpack/check/runtime_check.h"
 
 namespace {
 
