@@ -64,6 +64,11 @@ elseif(WIN32 AND NOT SS_TOOL_BUILD)
       BUILD_ALWAYS ON)
     function(sp_take_posix_showpack)
       add_dependencies(showpack showpack_posix)
+      # Both: a showpack that is up to date does not relink, yet the posix build may have changed.
+      get_target_property(SP_SHOWPACK_DIR showpack BINARY_DIR)
+      add_custom_command(TARGET showpack_posix POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SP_POSIX_BUILD}/tools/showpack/showpack.exe ${SP_SHOWPACK_DIR}/showpack.exe
+        VERBATIM)
       add_custom_command(TARGET showpack POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy ${SP_POSIX_BUILD}/tools/showpack/showpack.exe $<TARGET_FILE:showpack>
         VERBATIM)

@@ -1,0 +1,411 @@
+#include "tools/showpack/studio/studio_api.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/studio/base64.h"
+#include "tools/showpack/studio/description_text.h"
+#include "tools/showpack/studio/safe_path.h"
+#include "tools/showpack/studio/studio_pictures.h"
+#include "tools/showpack/studio/studio_problems.h"
+#include "tools/showpack/studio/studio_server.h"
+#include "transitions/effect_ids.h"
+
+#ifdef SS_SHOWPACK_RENDER
+#include <dirent.h>
+#include <unistd.h>
+
+#include "tools/showpack/render/render_cmd.h"
+#endif
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const char kJsonType[] = "application/json";
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  FILE* f = OpenForReading(path);
+  if (!f) return false;
+  out.clear();
+  char buffer[1 << 16];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, got);
+  const bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& why) {
+  try {
+    AtomicOutput out(path);
+    if (size && fwrite(data, 1, size, out.stream()) != size) return why = path + ": write failed", false;
+    out.Commit();
+  } catch (const ShowpackError& e) {
+    return why = e.message, false;
+  }
+  return true;
+}
+
+// A temporary file, removed when closed. Windows' tmpfile() writes to the drive's root, which a
+// user may not write to: there it is made in the user's temporary folder.
+FILE* TemporaryStream() {
+#ifdef _WIN32
+  char folder[MAX_PATH], path[MAX_PATH];
+  const DWORD n = GetTempPathA(MAX_PATH, folder);
+  if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(folder, "spk", 0, path)) return nullptr;
+  return fopen(path, "w+bTD");  // T: kept in memory where it can be; D: deleted on close
+#else
+  return tmpfile();
+#endif
+}
+
+// A stdio stream that collects what a command prints.
+class Capture {
+ public:
+  Capture() : stream_(TemporaryStream()) {}
+  ~Capture() {
+    if (stream_) fclose(stream_);
+  }
+  FILE* stream() { return stream_ ? stream_ : stderr; }
+  std::string Text() {
+    std::string text;
+    if (!stream_) return text;
+    fflush(stream_);
+    rewind(stream_);
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, stream_)) > 0;) text.append(buffer, got);
+    return text;
+  }
+
+ private:
+  FILE* stream_;
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+int SideParam(const StudioRequest& req, const char* name, int fallback) {
+  const std::string v = req.Param(name);
+  const int n = v.empty() ? fallback : atoi(v.c_str());
+  return n < 1 ? 1 : n > kMaxStudioPreviewSide ? kMaxStudioPreviewSide : n;
+}
+
+}  // namespace
+
+std::string StudioRequest::Param(const std::string& name) const {
+  auto it = params.find(name);
+  return it == params.end() ? std::string() : it->second;
+}
+
+void StudioReply::Reply(int code, const Json& json) {
+  status = code;
+  SetContent(json.dump(), kJsonType);
+}
+
+StudioApi::StudioApi(const std::string& description) : description_(description), folder_(DirName(description)) {
+  NoteOpenedFiles();
+}
+
+std::string StudioApi::DescriptionName() const { return BaseName(description_); }
+
+// A path from the page, held to the folder; false after answering the request.
+bool StudioApi::ShowPath(const std::string& given, std::string& relative, StudioReply& res) const {
+  std::string why;
+  if (!NormaliseShowPath(given, relative, why)) return res.Refuse(403, given + ": " + why), false;
+  if (!StaysInsideFolder(folder_, relative)) return res.Refuse(403, given + ": leads outside the show's folder"), false;
+  return true;
+}
+
+bool StudioApi::Body(const StudioRequest& req, StudioReply& res, Json& body) {
+  body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return res.Refuse(400, "the body is not a JSON object"), false;
+  return true;
+}
+
+StudioApi::Json StudioApi::ShowState() {
+  Json state = {{"description", DescriptionName()}, {"folder", folder_.empty() ? "." : folder_}};
+  Json names = Json::array();
+  for (int id = 0; id < kEffectCount; ++id) names.push_back(kEffects.NameOf(id) ? kEffects.NameOf(id) : EffectName(id));
+  state["effects"] = names;
+#ifdef SS_SHOWPACK_RENDER
+  state["canRender"] = true;
+#else
+  state["canRender"] = false;
+#endif
+  std::string text;
+  uint64_t size;
+  if (!RegularFileSize(description_, size)) {
+    state["text"] = nullptr;  // a new show
+    state["revision"] = "";
+    state["problems"] = Json::array();
+    return state;
+  }
+  if (!ReadWholeFile(description_, text)) {
+    state["text"] = nullptr;
+    state["problems"] = Json::array({Json{{"location", ""}, {"message", "cannot read " + DescriptionName()}}});
+    state["unreadable"] = true;
+    return state;
+  }
+  state["text"] = text;
+  state["revision"] = TextRevision(text);
+  // A text that is not JSON is shown with its error; Save never writes over it.
+  if (Json::parse(text, nullptr, false).is_discarded()) state["unreadable"] = true;
+  state["problems"] = Problems();
+  return state;
+}
+
+StudioApi::Json StudioApi::Problems() const {
+  Json list = Json::array();
+  for (const ShowProblem& p : FindShowProblems(description_))
+    list.push_back(Json{{"location", p.location}, {"message", p.message}});
+  return list;
+}
+
+void StudioApi::GetShow(const StudioRequest&, StudioReply& res) { res.Reply(200, ShowState()); }
+
+void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
+  Json body;
+  if (!Body(req, res, body)) return;
+  if (!body.contains("description") || !body["description"].is_object())
+    return res.Refuse(400, "give the show as {\"description\": {...}}");
+  std::string current;
+  uint64_t size;
+  const bool exists = RegularFileSize(description_, size);
+  if (exists && !ReadWholeFile(description_, current)) return res.Refuse(500, "cannot read " + DescriptionName());
+  if (exists && Json::parse(current, nullptr, false).is_discarded())
+    return res.Refuse(409, DescriptionName() + " is not valid JSON; it is left as it is: mend it by hand and reload");
+  const std::string revision = body.value("revision", std::string());
+  if ((exists ? TextRevision(current) : std::string()) != revision)
+    return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
+  const std::string text = FormatDescription(body["description"]);
+  std::string why;
+  if (!WriteWholeFile(description_, text.data(), text.size(), why)) return res.Refuse(500, why);
+  res.Reply(200, Json{{"revision", TextRevision(text)}, {"problems", Problems()}});
+}
+
+void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
+  Json body;
+  if (!Body(req, res, body)) return;
+  if (!body.contains("name") || !body["name"].is_string() || !body.contains("data") || !body["data"].is_string())
+    return res.Refuse(400, "give the file as {\"name\": ..., \"data\": BASE64}");
+  const std::string given = body["name"];
+  std::vector<unsigned char> data;
+  if (!DecodeBase64(body["data"].get_ref<const std::string&>(), data, kMaxUploadBytes))
+    return res.Refuse(413, given + ": not sent whole, or larger than " + std::to_string(kMaxUploadBytes >> 20) + " MB");
+  const std::vector<unsigned char> head(data.begin(), data.begin() + std::min(data.size(), kContentHeadBytes));
+  std::string kind;
+  if (CheckImageHead(head).empty()) {
+    PixelBuffer pixels;
+    std::string why;
+    if (!DecodePictureBytes(data.data(), data.size(), pixels, why)) return res.Refuse(415, given + ": " + why);
+    kind = "picture";
+  } else if (MediaTypeOfHead(head) >= 0) {
+    kind = "media";
+  } else {
+    return res.Refuse(415, given + ": not a picture (BMP, JPEG, PNG, PCX, TGA) nor a sound or video (WAV, MP3, MIDI, AVI); it was not stored");
+  }
+  // A name already taken by other content gets a number: an upload never replaces a file.
+  const std::string name = UploadFileName(given);
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  std::string chosen = name;
+  for (int n = 2;; ++n) {
+    uint64_t size;
+    if (!RegularFileSize(FolderPath(chosen), size)) break;
+    std::string existing;
+    if (size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
+        !memcmp(existing.data(), data.data(), data.size()))
+      return res.Reply(200, Json{{"file", chosen}, {"kind", kind}, {"stored", false}});
+    if (n > 9999) return res.Refuse(409, given + ": no free name");
+    chosen = stem + "-" + std::to_string(n) + ext;
+  }
+  std::string relative;
+  if (!ShowPath(chosen, relative, res)) return;
+  std::string why;
+  if (!WriteWholeFile(FolderPath(relative), data.data(), data.size(), why)) return res.Refuse(500, why);
+  res.Reply(200, Json{{"file", relative}, {"kind", kind}, {"stored", true}});
+}
+
+void StudioApi::NoteOpenedFiles() {
+  std::string text;
+  if (!ReadWholeFile(description_, text)) return;
+  const Json show = Json::parse(text, nullptr, false);
+  if (show.is_discarded()) return;
+  std::vector<const Json*> todo{&show};
+  while (!todo.empty()) {
+    const Json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object()) {
+      auto file = j->find("file");
+      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty())
+        openedFiles_.insert(file->get<std::string>());
+    }
+    if (j->is_structured())
+      for (const Json& child : *j) todo.push_back(&child);
+  }
+}
+
+void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
+  const std::string given = req.Param("file");
+  std::string relative, path;
+  if (NamedByDescription(given)) {  // read only, and only what the author's description names
+    relative = given;
+    path = IsAbsolutePath(given) ? given : folder_ + given;
+  } else {
+    if (!ShowPath(given, relative, res)) return;
+    path = FolderPath(relative);
+  }
+  PixelBuffer picture, thumb;
+  std::string why;
+  if (!DecodePictureFile(path, picture, why)) return res.Refuse(404, relative + ": " + why);
+  FitPicture(picture, SideParam(req, "w", 160), SideParam(req, "h", 120), thumb);
+  const std::vector<unsigned char> bmp = EncodeBmp(thumb);
+  res.SetHeader("X-Picture-Size", std::to_string(picture.width) + "x" + std::to_string(picture.height));
+  res.SetContent(std::string((const char*)bmp.data(), bmp.size()), "image/bmp");
+}
+
+// {effect, speed, width, height, from, to}: from and to are packed RGB in base64 (from may be
+// null: a black screen). Answers the frames one after another, packed RGB.
+void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
+  Json body;
+  if (!Body(req, res, body)) return;
+  const int effect = body.value("effect", 0), speed = body.value("speed", 100);
+  const int w = body.value("width", 0), h = body.value("height", 0);
+  if (effect < 0 || effect >= kEffectCount) return res.Refuse(400, "effect must be 0.." + std::to_string(kEffectCount - 1));
+  if (w < 1 || h < 1 || w > kMaxStudioPreviewSide || h > kMaxStudioPreviewSide)
+    return res.Refuse(400, "width and height must be 1.." + std::to_string(kMaxStudioPreviewSide));
+  const size_t bytes = (size_t)w * h * 3;
+  PixelBuffer from, to;
+  from.Resize(w, h);
+  to.Resize(w, h);
+  std::vector<unsigned char> raw;
+  for (auto [key, buffer] : {std::pair<const char*, PixelBuffer*>{"from", &from}, {"to", &to}}) {
+    if (!body.contains(key) || body[key].is_null()) continue;
+    if (!body[key].is_string() || !DecodeBase64(body[key].get_ref<const std::string&>(), raw, bytes) || raw.size() != bytes)
+      return res.Refuse(400, std::string(key) + " must be width x height packed RGB in base64");
+    memcpy(buffer->rgb.data(), raw.data(), bytes);
+  }
+  EffectFrames frames;
+  RenderEffectFrames(effect, speed, from, to, frames);
+  std::string out;
+  out.reserve(frames.frames.size() * bytes);
+  Json durations = Json::array();
+  for (size_t i = 0; i < frames.frames.size(); ++i) {
+    out.append((const char*)frames.frames[i].data(), bytes);
+    durations.push_back(frames.centiseconds[i]);
+  }
+  res.SetHeader("X-Frames", std::to_string(frames.frames.size()));
+  res.SetHeader("X-Frames-Drawn", std::to_string(frames.framesDrawn));
+  res.SetHeader("X-Frame-Centiseconds", durations.dump());
+  res.SetContent(std::move(out), "application/octet-stream");
+}
+
+std::string StudioApi::ScrName() const {
+  std::string name = DescriptionName();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+  return name + ".scr";
+}
+
+// Builds the saved description exactly as `showpack build` does, into NAME.scr beside it.
+void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
+  Json body;
+  if (!Body(req, res, body)) return;
+  const std::string target = FolderPath(ScrName());
+  Capture out, err;
+  std::vector<std::string> args = {"build", description_, "-o", target};
+  if (!runtime_.empty()) args.insert(args.end(), {"--runtime", runtime_});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  const int code = RunBuild((int)argv.size(), argv.data(), out.stream(), err.stream());
+  if (code != kExitOk) {
+    Json problems = Json::array();
+    std::string report = Trimmed(err.Text());
+    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
+    for (const ShowProblem& p : SplitProblems(report, description_))
+      problems.push_back(Json{{"location", p.location}, {"message", p.message}});
+    return res.Reply(422, Json{{"error", "the show was not built"}, {"problems", problems}});
+  }
+  uint64_t size = 0;
+  RegularFileSize(target, size);
+  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", Trimmed(out.Text())}});
+}
+
+void StudioApi::Download(const StudioRequest& req, StudioReply& res) {
+  std::string relative;
+  if (!ShowPath(req.Param("file"), relative, res)) return;
+  if (relative.size() < 4 || relative.compare(relative.size() - 4, 4, ".scr") != 0)
+    return res.Refuse(403, relative + ": only a built screen saver is offered for download");
+  std::string bytes;
+  if (!ReadWholeFile(FolderPath(relative), bytes)) return res.Refuse(404, relative + ": not built yet");
+  res.SetHeader("Content-Disposition", "attachment; filename=\"" + UploadFileName(BaseName(relative)) + "\"");
+  res.SetContent(std::move(bytes), "application/octet-stream");
+}
+
+#ifdef SS_SHOWPACK_RENDER
+// {width, height, fps}: the saved show played by `showpack render` into PNG frames, answered one
+// after another (their sizes in X-Frame-Sizes), with render's report in X-Render-Report.
+void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
+  Json body;
+  if (!Body(req, res, body)) return;
+  const int w = body.value("width", 480), h = body.value("height", 360), fps = body.value("fps", 5);
+  if (w < 16 || h < 16 || w > 1920 || h > 1200) return res.Refuse(400, "width and height must be 16..1920 and 16..1200");
+  if (fps < 1 || fps > 30) return res.Refuse(400, "fps must be 1..30");
+  char frames_folder[] = "/tmp/showpack-studio-render-XXXXXX";
+  if (!mkdtemp(frames_folder)) return res.Refuse(500, "no temporary folder for the frames");
+  Capture out, err;
+  std::vector<std::string> args = {"render", description_, "-o", frames_folder, "--size",
+                                   std::to_string(w) + "x" + std::to_string(h), "--fps", std::to_string(fps)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  const int code = RunRender((int)argv.size(), argv.data(), out.stream(), err.stream());
+  std::vector<std::string> names;
+  if (DIR* d = opendir(frames_folder)) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  std::string frames;
+  Json sizes = Json::array();
+  for (const std::string& name : names) {
+    std::string bytes;
+    const std::string path = std::string(frames_folder) + "/" + name;
+    if (code == kExitOk && name.compare(0, 6, "frame_") == 0 && ReadWholeFile(path, bytes))
+      frames += bytes, sizes.push_back(bytes.size());
+    remove(path.c_str());
+  }
+  rmdir(frames_folder);
+  if (code != kExitOk) {
+    std::string report = Trimmed(err.Text());
+    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
+    Json problems = Json::array();
+    for (const ShowProblem& p : SplitProblems(report, description_))
+      problems.push_back(Json{{"location", p.location}, {"message", p.message}});
+    return res.Reply(422, Json{{"error", "the show could not be played"}, {"problems", problems}});
+  }
+  res.SetHeader("X-Frame-Sizes", sizes.dump());
+  res.SetHeader("X-Frame-Rate", std::to_string(fps));
+  // The frames' temporary folder means nothing to the page.
+  std::string report = Trimmed(out.Text());
+  const size_t at = report.find(std::string(frames_folder) + ": ");
+  if (at != std::string::npos) report = report.substr(at + strlen(frames_folder) + 2);
+  res.SetHeader("X-Render-Report", Json(report).dump(-1, ' ', true));
+  res.SetContent(std::move(frames), "application/octet-stream");
+}
+#endif
