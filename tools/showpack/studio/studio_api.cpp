@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -312,8 +313,16 @@ void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
 void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
-  const int effect = body.value("effect", 0), speed = body.value("speed", 100);
-  const int w = body.value("width", 0), h = body.value("height", 0);
+  int effect = 0, speed = 100, w = 0, h = 0;
+  for (auto [key, value] : {std::pair<const char*, int*>{"effect", &effect}, {"speed", &speed}, {"width", &w}, {"height", &h}}) {
+    const auto it = body.find(key);
+    if (it == body.end()) continue;
+    // An item's fields are 32-bit integers: anything else is no value the saver could be given.
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > (uint64_t)INT32_MAX) ||
+        (!it->is_number_unsigned() && (it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX)))
+      return res.Refuse(400, std::string(key) + " must be a whole number of 32 bits");
+    *value = (int)it->get<int64_t>();
+  }
   if (effect < 0 || effect >= kEffectCount) return res.Refuse(400, "effect must be 0.." + std::to_string(kEffectCount - 1));
   if (w < 1 || h < 1 || w > kMaxStudioPreviewSide || h > kMaxStudioPreviewSide)
     return res.Refuse(400, "width and height must be 1.." + std::to_string(kMaxStudioPreviewSide));
@@ -329,7 +338,7 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
     memcpy(buffer->rgb.data(), raw.data(), bytes);
   }
   EffectFrames frames;
-  RenderEffectFrames(effect, speed, from, to, frames);
+  RenderEffectFrames(effect, speed, from, to, frames, &cancel_);
   std::string out;
   out.reserve(frames.frames.size() * bytes);
   Json durations = Json::array();
@@ -340,6 +349,7 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   res.SetHeader("X-Frames", std::to_string(frames.frames.size()));
   res.SetHeader("X-Frames-Drawn", std::to_string(frames.framesDrawn));
   res.SetHeader("X-Frame-Centiseconds", durations.dump());
+  if (frames.cut) res.SetHeader("X-Effect-Cut", "1");  // shortened: the last frame is where it ends
   res.SetContent(std::move(out), "application/octet-stream");
 }
 

@@ -3,6 +3,7 @@
 // (token, Host, origin, method, JSON) before it reaches a handler here, and runs one handler at a
 // time.
 #pragma once
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +58,10 @@ class StudioApi {
   void Render(const StudioRequest& req, StudioReply& res);
 #endif
 
+  // Cuts the work under way (an effect preview) and every later one; from any thread, a signal
+  // handler included.
+  void CancelWork() { cancel_ = true; }
+
   // The POST body as a JSON object; false after answering the request.
   static bool Body(const StudioRequest& req, StudioReply& res, Json& body);
 
@@ -71,6 +76,7 @@ class StudioApi {
   bool NamedByDescription(const std::string& given) const { return openedFiles_.count(given) > 0; }
 
   std::string description_, folder_, runtime_;
+  std::atomic<bool> cancel_{false};
   // The files the description named when the studio opened it. A show made by 'new' refers to
   // photos where they lie: those, and only those, are shown as thumbnails although they are outside
   // the folder. What the page saves later widens nothing.
