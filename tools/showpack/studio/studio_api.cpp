@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cctype>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -255,9 +256,10 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
   std::string chosen = name;
   for (int n = 2;; ++n) {
     uint64_t size;
-    if (!RegularFileSize(FolderPath(chosen), size)) break;
+    const bool reserved = IsOwnName(chosen);
+    if (!reserved && !RegularFileSize(FolderPath(chosen), size)) break;
     std::string existing;
-    if (size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
+    if (!reserved && size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
         !memcmp(existing.data(), data.data(), data.size()))
       return res.Reply(200, Json{{"file", chosen}, {"kind", kind}, {"stored", false}});
     if (n > 9999) return res.Refuse(409, given + ": no free name");
@@ -351,6 +353,17 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   res.SetHeader("X-Frame-Centiseconds", durations.dump());
   if (frames.cut) res.SetHeader("X-Effect-Cut", "1");  // shortened: the last frame is where it ends
   res.SetContent(std::move(out), "application/octet-stream");
+}
+
+// The description, its lock and its build are the studio's own: an upload never takes their names
+// (in any case, as Windows compares them), even before they exist.
+bool StudioApi::IsOwnName(const std::string& name) const {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = (char)tolower((unsigned char)c);
+    return t;
+  };
+  const std::string n = lower(name), own = lower(DescriptionName());
+  return n == own || n == own + ".lock" || n == lower(ScrName());
 }
 
 std::string StudioApi::ScrName() const {

@@ -69,6 +69,7 @@ class StudioApi {
   std::string FolderPath(const std::string& relative) const { return folder_ + relative; }
   std::string DescriptionName() const;
   std::string ScrName() const;
+  bool IsOwnName(const std::string& name) const;
   bool ShowPath(const std::string& given, std::string& relative, StudioReply& res) const;
   Json ShowState();
   Json Problems() const;
