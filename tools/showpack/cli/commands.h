@@ -3,6 +3,10 @@
 #pragma once
 #include <stdio.h>
 
+#include "tools/showpack/cli/options.h"
+
+extern const CommandOptions kBuildOptions, kDumpOptions, kValidateOptions;
+
 int RunBuild(int argc, char** argv, FILE* out, FILE* err);
 int RunDump(int argc, char** argv, FILE* out, FILE* err);
 int RunValidate(int argc, char** argv, FILE* out, FILE* err);

@@ -14,6 +14,7 @@
 #include "show/registry.h"
 #include "show/sequencer.h"
 #include "show/writer.h"
+#include "tools/showpack/cli/options.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/scr/embedded_sources.h"
 #include "tools/showpack/check/runtime_check.h"
@@ -27,80 +28,41 @@
 
 namespace {
 
-const char kRenderHelp[] =
-    "usage: showpack render SHOW.json|NAME.scr -o OUT [--size WxH] [--fps N] [--from S] [--to S]\n"
-    "                       [--gif-width N]\n"
-    "\n"
-    "Plays the show as the runtime would, on a simulated clock (delays, transition frames at a\n"
-    "typical machine's speed, moves, loops), and writes what the screen shows:\n"
-    "  -o, --output OUT  OUT.mp4 (H.264, made with ffmpeg), OUT.gif, else a folder of\n"
-    "                    frame_00000.png ... (made when missing)\n"
-    "  --size WxH        the screen (default 1280x720)\n"
-    "  --fps N           frames a second (default 30, for a GIF 15; 1 to 120)\n"
-    "  --gif-width N     a GIF shows the screen scaled down to at most N pixels wide (default 640;\n"
-    "                    0: as large as the screen)\n"
-    "  --from S, --to S  the span in seconds; without --to, loops that repeat for ever play once\n"
-    "                    and the render ends with the show\n"
-    "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
-    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV and MP3 items are mixed into an\n"
-    "MP4's sound from when they start until they are stopped; MIDI and video are not played, and a\n"
-    "play that waits until done does not hold the show. When each medium starts is listed.\n"
-    "A description is checked and its pictures made ready as build does, with the same messages.\n";
+const CommandOption kRenderOptionList[] = {
+    {"--output", 'o', "OUT", "OUT.mp4 (H.264, made with ffmpeg), OUT.gif, else a folder of\nframe_00000.png ... (made when missing)", false},
+    {"--size", 0, "WxH", "the screen (default 1280x720)", false},
+    {"--fps", 0, "N", "frames a second (default 30, for a GIF 15; 1 to 120)", false},
+    {"--from", 0, "S", "where the span begins, in seconds (default 0)", false},
+    {"--to", 0, "S", "where it ends; without --to, loops that repeat for ever play once\nand the render ends with the show", false},
+    {"--gif-width", 0, "N", "a GIF shows the screen scaled down to at most N pixels wide\n(default 640; 0: as large as the screen)", false},
+};
 
 const double kLongestUncutRender = 3600;
 
 struct RenderArgs {
   std::string input, output;
   int width = 1280, height = 720, gifWidth = kGifWidth;
-  double fps = -1, from = 0, to = -1;
+  double fps = 30, from = 0, to = -1;
   bool help = false;
 };
 
-double Number(const std::string& option, const std::string& text, double low, double high) {
-  char* end = nullptr;
-  const double v = strtod(text.c_str(), &end);
-  if (text.empty() || *end || !(v >= low && v <= high))
-    Fail(kExitUsage, option + " takes a number from " + std::to_string((long long)low) + " to " +
-                         std::to_string((long long)high) + ", not \"" + text + "\"");
-  return v;
-}
-
 RenderArgs ParseRenderArgs(int argc, char** argv) {
+  const ParsedOptions p = ParseOptions(kRenderOptions, argc, argv);
   RenderArgs a;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i], value;
-    const size_t eq = arg.find('=');
-    const bool hasEq = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
-    if (hasEq) value = arg.substr(eq + 1), arg = arg.substr(0, eq);
-    auto take = [&]() -> std::string {
-      if (!hasEq) {
-        if (i + 1 >= argc) Fail(kExitUsage, arg + " needs a value");
-        value = argv[++i];
-      }
-      return value;
-    };
-    if (arg == "-h" || arg == "--help") a.help = true;
-    else if (arg == "-o" || arg == "--output") a.output = take();
-    else if (arg == "--size") {
-      const std::string v = take();
-      int w, h;
-      char extra;
-      if (sscanf(v.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 7680 || h > 4320)
-        Fail(kExitUsage, "--size takes WxH from 1x1 to 7680x4320, not \"" + v + "\"");
-      a.width = w, a.height = h;
-    } else if (arg == "--fps") a.fps = Number(arg, take(), 1, 120);
-    else if (arg == "--from") a.from = Number(arg, take(), 0, 1e6);
-    else if (arg == "--to") a.to = Number(arg, take(), 0, 1e6);
-    else if (arg == "--gif-width") a.gifWidth = (int)Number(arg, take(), 0, 7680);
-    else if (arg.size() > 1 && arg[0] == '-') Fail(kExitUsage, "unknown option " + arg);
-    else if (a.input.empty()) a.input = arg;
-    else Fail(kExitUsage, "give one show to render");
-  }
+  a.help = p.Has("--help");
   if (a.help) return a;
-  if (a.input.empty()) Fail(kExitUsage, std::string("give the show to render\n") + kRenderHelp);
-  if (a.output.empty()) Fail(kExitUsage, std::string("give what to write with -o OUT.mp4, OUT.gif or DIR/\n") + kRenderHelp);
+  a.output = p.Value("--output");
+  p.Size("--size", 7680, 4320, a.width, a.height);
+  a.fps = p.Number("--fps", IsGifName(a.output) ? kGifFps : 30, 1, 120);
+  a.gifWidth = (int)p.Number("--gif-width", kGifWidth, 0, 7680);
+  a.from = p.Number("--from", 0, 0, 1e6);
+  a.to = p.Number("--to", -1, 0, 1e6);
+  if (p.operands.size() > 1) Fail(kExitUsage, "give one show to render");
+  if (!p.operands.empty()) a.input = p.operands[0];
+  if (a.input.empty()) Fail(kExitUsage, std::string("give the show to render\n") + OptionUsageText(kRenderOptions));
+  if (a.output.empty())
+    Fail(kExitUsage, std::string("give what to write with -o OUT.mp4, OUT.gif or DIR/\n") + OptionUsageText(kRenderOptions));
   if (a.to >= 0 && a.to <= a.from) Fail(kExitUsage, "--to must be later than --from");
-  if (a.fps < 0) a.fps = IsGifName(a.output) ? kGifFps : 30;
   return a;
 }
 
@@ -241,10 +203,24 @@ void Report(const RenderArgs& a, FrameOutput& output, const Playing& played, FIL
 
 }  // namespace
 
+const CommandOptions kRenderOptions = {
+    "usage: showpack render SHOW.json|NAME.scr -o OUT [--size WxH] [--fps N] [--from S] [--to S]\n"
+    "                       [--gif-width N]\n"
+    "\n"
+    "Plays the show as the runtime would, on a simulated clock (delays, transition frames at a\n"
+    "typical machine's speed, moves, loops), and writes what the screen shows:\n",
+    kRenderOptionList, sizeof kRenderOptionList / sizeof kRenderOptionList[0],
+    "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
+    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV and MP3 items are mixed into an\n"
+    "MP4's sound from when they start until they are stopped; MIDI and video are not played, and a\n"
+    "play that waits until done does not hold the show. When each medium starts is listed.\n"
+    "A description is checked and its pictures made ready as build does, with the same messages.\n",
+    nullptr, 0, false};
+
 int RunRender(int argc, char** argv, FILE* out, FILE* err) {
   try {
     RenderArgs a = ParseRenderArgs(argc, argv);
-    if (a.help) return fputs(kRenderHelp, out), kExitOk;
+    if (a.help) return fputs(OptionUsageText(kRenderOptions), out), kExitOk;
     std::vector<BYTE> payload;
     {
       ItemRegistry registry;
@@ -275,5 +251,3 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     return kExitIo;
   }
 }
-
-const char* RenderUsage() { return kRenderHelp; }

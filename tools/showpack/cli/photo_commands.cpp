@@ -1,0 +1,155 @@
+#include "tools/showpack/cli/photo_commands.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/description/names.h"
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
+#include "tools/showpack/photos/photo_show.h"
+
+namespace fs = std::filesystem;
+
+constexpr CommandOption kPhotoOptionList[kPhotoOptionCount] = {
+    {"--order", 0, "name|date", "by file name (default), or by the date taken (EXIF), else file time", false},
+    {"--effect", 0, "NAME|random",
+     "one transition for every picture (showpack effect --list), or a new\nrandom one each time; default: a rotation of "
+     "effects suited to photos",
+     false},
+    {"--delay", 0, "SECONDS", "how long each picture stays (default 5; decimals allowed)", false},
+    {"--title", 0, "TEXT", "an opening text picture", true},
+    {"--music", 0, "FILE", "a sound or music file (WAV, MP3, MIDI) played in a loop from the start", false},
+};
+static_assert(kPhotoOptionList[kPhotoOptionCount - 1].name != nullptr, "kPhotoOptionCount counts them all");
+
+namespace {
+
+const CommandOption kNewOptionList[] = {
+    {"--output", 'o', "SHOW.json", "the description to write", false},
+};
+
+// The photo show that a command line asks for.
+PhotoShowOptions PhotoOptions(const ParsedOptions& a) {
+  PhotoShowOptions o;
+  o.inputs = a.operands;
+  o.output = a.Value("--output");
+  o.order = a.Choice("--order", {"name", "date"}, "name");
+  if (a.Has("--effect")) {
+    // Every name that 'showpack effect --list' gives, and "random".
+    const std::string effect = a.Value("--effect");
+    int32_t id;
+    if (!kEffects.Find(effect, id)) {
+      const std::string hint = kEffects.Suggest(effect);
+      Fail(kExitUsage, "--effect: no effect \"" + effect + "\"" + (hint.empty() ? "" : "; " + hint) +
+                           " (showpack effect --list lists them)");
+    }
+    o.effect = kEffects.NameOf(id);
+  }
+  o.delayMs = (int)(a.Number("--delay", 5, 0, 86400) * 1000 + 0.5);
+  o.title = a.Value("--title");
+  o.music = a.Value("--music");
+  o.runtime = a.Value("--runtime");
+  return o;
+}
+
+bool EndsWithJson(const std::string& s) {
+  if (s.size() < 5) return false;
+  std::string end = s.substr(s.size() - 5);
+  for (char& c : end) c = (char)tolower((unsigned char)c);
+  return end == ".json";
+}
+
+// The scan, the skipped list on err, and exit 1 when nothing is left.
+PhotoScan ScanOrFail(const PhotoShowOptions& o, FILE* err) {
+  if (o.inputs.empty()) Fail(kExitUsage, "name the folders or pictures to make the show of");
+  if (!o.music.empty()) {
+    std::vector<unsigned char> head;
+    if (!ReadFileHead(o.music, kContentHeadBytes, head) || head.empty())
+      Fail(kExitInvalidShow, o.music + ": the music file cannot be read");
+    const int32_t type = MediaTypeOfHead(head);
+    if (type != 0 && type != 2 && type != 4) Fail(kExitInvalidShow, o.music + ": not a WAV, MP3 or MIDI file");
+  }
+  PhotoScan scan = ScanPhotos(o, err);
+  for (const std::string& s : scan.skipped) fprintf(err, "showpack: skipped %s\n", s.c_str());
+  if (scan.photos.empty()) Fail(kExitInvalidShow, "no picture found in what was named");
+  return scan;
+}
+
+}  // namespace
+
+const CommandOptions kNewOptions = {
+    "usage: showpack new PHOTOS... -o SHOW.json [--order name|date] [--effect NAME|random]\n"
+    "                    [--delay SECONDS] [--title TEXT] [--music FILE]\n"
+    "\n"
+    "Writes a show description that builds as it is: every picture (BMP, JPEG, PNG, PCX, TGA,\n"
+    "checked by content) in the folders and files named, each fitted to the screen over black,\n"
+    "shown with a transition and held, the whole looped forever. The pictures are referenced\n"
+    "(paths relative to SHOW.json), not copied. Files that are no picture are listed and skipped.\n",
+    kNewOptionList, sizeof kNewOptionList / sizeof kNewOptionList[0],
+    "Exit codes: 0 done, 1 no picture found (or a bad music file), 2 wrong command line.\n",
+    kPhotoOptionList, kPhotoOptionCount, true};
+
+int RunNew(int argc, char** argv, FILE* out, FILE* err) {
+  try {
+    const ParsedOptions a = ParseOptions(kNewOptions, argc, argv);
+    if (a.Has("--help")) return fputs(OptionUsageText(kNewOptions), out), kExitOk;
+    const PhotoShowOptions o = PhotoOptions(a);
+    if (o.output.empty())
+      Fail(kExitUsage, std::string("give the description to write with -o SHOW.json\n") + OptionUsageText(kNewOptions));
+    PhotoScan scan = ScanOrFail(o, err);
+    const std::string text = PhotoDescription(o, scan, DirName(o.output));
+    if (!DirName(o.output).empty() && !MakeDirectories(DirName(o.output)))
+      Fail(kExitIo, DirName(o.output) + ": the folder cannot be made");
+    AtomicOutput output(o.output);
+    if (fwrite(text.data(), 1, text.size(), output.stream()) != text.size()) Fail(kExitIo, o.output + ": write failed");
+    output.Commit();
+    fprintf(out, "showpack: wrote %s: %zu pictures%s, %zu skipped\n", o.output.c_str(), scan.photos.size(),
+            o.order == "date" ? " by date" : "", scan.skipped.size());
+    return kExitOk;
+  } catch (const ShowpackError& e) {
+    fprintf(err, "showpack: %s\n", e.message.c_str());
+    return e.exitCode;
+  }
+}
+
+bool IsPhotoBuild(const ParsedOptions& a) {
+  for (size_t i = 0; i < kPhotoOptionCount; ++i)
+    if (a.Has(kPhotoOptionList[i].name)) return true;
+  if (a.operands.size() != 1) return a.operands.size() > 1;
+  std::error_code ec;
+  return !EndsWithJson(a.operands[0]) || fs::is_directory(a.operands[0], ec);
+}
+
+int RunBuildPhotos(const ParsedOptions& a, FILE* out, FILE* err) {
+  std::string temp;
+  try {
+    const PhotoShowOptions o = PhotoOptions(a);
+    if (o.output.empty())
+      Fail(kExitUsage, std::string("give the screen saver to write with -o NAME.scr\n") +
+                           "usage: showpack build PHOTOS... -o NAME.scr [--runtime PATH] [the options of showpack new]\n");
+    PhotoScan scan = ScanOrFail(o, err);
+    // The description lives beside the target while it is built, so that its paths read the same.
+    temp = o.output + ".show.json";
+    const std::string text = PhotoDescription(o, scan, DirName(temp));
+    {
+      AtomicOutput description(temp);
+      if (fwrite(text.data(), 1, text.size(), description.stream()) != text.size()) Fail(kExitIo, temp + ": write failed");
+      description.Commit();
+    }
+    std::vector<std::string> args = {"build", temp, "-o", o.output};
+    if (!o.runtime.empty()) args.insert(args.end(), {"--runtime", o.runtime});
+    std::vector<char*> av;
+    for (std::string& s : args) av.push_back(&s[0]);
+    const int code = RunBuild((int)av.size(), av.data(), out, err);
+    remove(temp.c_str());
+    if (code == kExitOk) fprintf(out, "showpack: %zu pictures, %zu skipped\n", scan.photos.size(), scan.skipped.size());
+    return code;
+  } catch (const ShowpackError& e) {
+    if (!temp.empty()) remove(temp.c_str());
+    fprintf(err, "showpack: %s\n", e.message.c_str());
+    return e.exitCode;
+  }
+}
