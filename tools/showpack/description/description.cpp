@@ -1,5 +1,7 @@
 #include "tools/showpack/description/description.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -574,11 +576,16 @@ void DescriptionReader::ReadRaw() {
 }  // namespace
 
 void ReadDescription(const std::string& path, ShowDescription& show) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description");
-  std::stringstream text;
-  text << in.rdbuf();
-  ReadDescriptionText(text.str(), path, show);
+  FILE* in = OpenForReading(path);
+  if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description" + (errno == EINVAL ? " (not a regular file)" : ""));
+  std::string text;
+  char buffer[1 << 16];
+  size_t got;
+  while (text.size() <= kMaxDescriptionBytes && (got = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+  const bool failed = ferror(in) != 0;
+  fclose(in);
+  if (failed) Fail(kExitInvalidShow, path + ": cannot read the show description");
+  ReadDescriptionText(text, path, show);  // a text past the limit fails there
 }
 
 void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show) {
