@@ -3,6 +3,7 @@
 // show's folder, a second studio racing for the same show.
 #if defined(SS_WITH_SHOWPACK) && defined(SS_SHOWPACK_STUDIO)
 #include <httplib.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -99,7 +100,7 @@ TEST_F(StudioHostileTest, FilesThatAreNotRegularAreRefusedAtOnce) {
   ASSERT_TRUE(state && state->status == 200) << "the studio hangs after a FIFO";
 
   // showpack itself: a description that names a FIFO, and a FIFO as the description.
-  WriteBytes(dir + "sound.json", R"({"items": [{"kind": "wav", "name": "S", "file": "show/pipe.wav"}]})");
+  WriteBytes(dir + "sound.json", R"({"items": [{"kind": "media", "name": "S", "file": "show/pipe.wav", "type": "wav"}]})");
   for (const std::vector<std::string>& args : {std::vector<std::string>{"validate", dir + "sound.json"},
                                                std::vector<std::string>{"build", dir + "sound.json", "-o", dir + "s.scr",
                                                                         "--runtime", runtime},
@@ -310,6 +311,106 @@ TEST_F(StudioHostileTest, OneStudioPerShowWithoutRaces) {
   StudioLock after(description);
   std::string why;
   EXPECT_TRUE(after.Acquire("here", why)) << why;
+}
+
+// What a build embeds is what the author chose. The studio: files in the folder, and those the
+// description named when it was opened. The command line: files outside the folder only when they
+// are pictures or media by their content, or with --allow-outside.
+TEST_F(StudioHostileTest, ABuildEmbedsOnlyWhatTheAuthorChose) {
+  const std::string secret = "the secret bytes of another file";
+  WriteBytes(dir + "secret.txt", secret);
+  WriteBytes(dir + "photo.png", Png(8, 6));
+  WriteBytes(dir + "other.png", Png(9, 6));
+  WriteBytes(folder + "inside.png", Png(7, 5));
+  ASSERT_EQ(symlink((dir + "secret.txt").c_str(), (folder + "link.wav").c_str()), 0);
+  auto show = [](const std::string& file, const std::string& kind) {
+    return R"({"items": [{"kind": "picture", "name": "P", "file": "inside.png"}, {"kind": "show", "picture": "P"},
+        {"kind": ")" + kind + R"(", "name": "F", "file": ")" + file + R"(", "type": "wav"}]})";
+  };
+  WriteBytes(description, R"({"items": [{"kind": "picture", "name": "P", "file": "../photo.png"},
+      {"kind": "show", "picture": "P"}]})");
+  Open();
+  auto build = [&](const std::string& text) {
+    auto state = Get("/api/show");
+    EXPECT_TRUE(state && state->status == 200);
+    const std::string revision = Json::parse(state->body)["revision"];
+    auto saved = Post("/api/save", "{\"description\": " + text + ", \"revision\": \"" + revision + "\"}");
+    EXPECT_TRUE(saved && saved->status == 200) << (saved ? saved->body : "");
+    auto built = Post("/api/build", "{}");
+    EXPECT_TRUE(built);
+    return built ? built->status : 0;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+  } cases[] = {
+      {"the photo it was opened with", R"({"items": [{"kind": "picture", "name": "P", "file": "../photo.png"},
+          {"kind": "show", "picture": "P"}]})", 200},
+      {"a file in the folder", R"({"items": [{"kind": "picture", "name": "P", "file": "inside.png"},
+          {"kind": "show", "picture": "P"}]})", 200},
+      {"a secret as a sound", show("../secret.txt", "media"), 422},
+      {"a secret by its absolute path", show(dir + "secret.txt", "media"), 422},
+      {"a secret through a link in the folder", show("link.wav", "media"), 422},
+      {"a picture outside it was not opened with", R"({"items": [{"kind": "picture", "name": "P", "file": "../other.png"},
+          {"kind": "show", "picture": "P"}]})", 422},
+  };
+  for (const Case& c : cases) {
+    remove((folder + "show.scr").c_str());
+    EXPECT_EQ(build(c.text), c.status) << c.what;
+    if (c.status != 200) EXPECT_FALSE(Exists(folder + "show.scr")) << c.what;
+    else EXPECT_TRUE(Exists(folder + "show.scr")) << c.what;
+  }
+  Close();
+
+  // The command line: a description from elsewhere that names a private file.
+  WriteBytes(dir + "foreign.json", show("../secret.txt", "media"));
+  rename((dir + "foreign.json").c_str(), (folder + "foreign.json").c_str());
+  auto refused = Showpack({"build", folder + "foreign.json", "-o", dir + "f.scr", "--runtime", runtime});
+  EXPECT_EQ(refused.code, kExitInvalidShow);
+  EXPECT_NE(refused.err.find("--allow-outside"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("secret.txt"), std::string::npos) << refused.err;
+  EXPECT_FALSE(Exists(dir + "f.scr"));
+  auto allowed = Showpack({"build", folder + "foreign.json", "-o", dir + "f.scr", "--runtime", runtime, "--allow-outside"});
+  EXPECT_EQ(allowed.code, 0) << allowed.err;
+  ASSERT_EQ(Showpack({"dump", dir + "f.scr", "-o", dir + "dumped"}).code, 0);
+  bool found = false;
+  if (DIR* d = opendir((dir + "dumped").c_str())) {
+    while (dirent* e = readdir(d)) found |= ReadBytes(dir + "dumped/" + e->d_name) == secret;
+    closedir(d);
+  }
+  EXPECT_TRUE(found) << "--allow-outside did not embed the file";
+  // Photos where they lie (a show made by new) need no option; nor does a file inside the folder.
+  WriteBytes(folder + "photos.json", R"({"items": [{"kind": "picture", "name": "P", "file": "../photo.png"},
+      {"kind": "show", "picture": "P"}, {"kind": "media", "name": "S", "file": "link.wav", "type": "wav"}]})");
+  auto photos = Showpack({"build", folder + "photos.json", "-o", dir + "p.scr", "--runtime", runtime});
+  EXPECT_NE(photos.code, 0) << "a link to a private file counts as where it leads";
+  WriteBytes(folder + "photos.json", R"({"items": [{"kind": "picture", "name": "P", "file": "../photo.png"},
+      {"kind": "show", "picture": "P"}], "trailer": "../secret.txt"})");
+  EXPECT_NE(Showpack({"build", folder + "photos.json", "-o", dir + "p.scr", "--runtime", runtime}).code, 0)
+      << "a trailer from outside";
+  WriteBytes(folder + "photos.json", R"({"items": [{"kind": "picture", "name": "P", "file": "../photo.png"},
+      {"kind": "show", "picture": "P"}]})");
+  auto fine = Showpack({"build", folder + "photos.json", "-o", dir + "p.scr", "--runtime", runtime});
+  EXPECT_EQ(fine.code, 0) << fine.err;
+}
+
+// An upload never becomes the description, its lock or its build, even before they exist.
+TEST_F(StudioHostileTest, AnUploadNeverTakesTheStudiosOwnNames) {
+  Open();
+  for (const char* name : {"show.json", "SHOW.JSON", "show.json.lock", "show.scr", "Show.Scr"}) {
+    auto r = Post("/api/upload", Json{{"name", name}, {"data", EncodeBase64((const unsigned char*)Png(4, 4).data(), Png(4, 4).size())}}.dump());
+    ASSERT_TRUE(r) << name;
+    ASSERT_EQ(r->status, 200) << name << ": " << r->body;
+    const std::string stored = Json::parse(r->body)["file"];
+    EXPECT_NE(stored, name);
+    EXPECT_TRUE(Exists(folder + stored)) << stored;
+  }
+  EXPECT_FALSE(Exists(description)) << "an upload made the description";
+  EXPECT_FALSE(Exists(folder + "show.scr"));
+  auto state = Get("/api/show");
+  ASSERT_TRUE(state && state->status == 200);
+  EXPECT_TRUE(Json::parse(state->body)["text"].is_null()) << "the studio took an upload for its show";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
@@ -241,8 +242,12 @@ void StudioApi::NoteOpenedFiles() {
     todo.pop_back();
     if (j->is_object()) {
       auto file = j->find("file");
-      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty())
-        openedFiles_.insert(file->get<std::string>());
+      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty()) {
+        const std::string& given = file->get_ref<const std::string&>();
+        openedFiles_.insert(given);
+        const std::string resolved = ResolvedPath(IsAbsolutePath(given) ? given : folder_ + given);
+        if (!resolved.empty()) openedPaths_.insert(resolved);
+      }
     }
     if (j->is_structured())
       for (const Json& child : *j) todo.push_back(&child);
@@ -331,6 +336,22 @@ std::string StudioApi::ScrName() const {
   return name + ".scr";
 }
 
+// What a build from the page embeds is what the author chose: files in the show's folder, and those
+// that the description named when the studio opened it. Whatever else a saved description names
+// (a page, or another program, may have written it) is refused.
+std::vector<Problem> StudioApi::ForeignFiles(const ShowDescription& show) const {
+  std::vector<Problem> problems;
+  for (const EmbeddedFile& f : EmbeddedFiles(show, folder_)) {
+    if (!f.outside || openedPaths_.count(ResolvedPath(f.path))) continue;
+    Problem p;
+    p.file = description_;
+    p.message = "file \"" + f.path + "\" lies outside the show's folder and was not in the show when the studio " +
+                "opened it: the studio embeds only those; copy it into the folder, or build with showpack build";
+    problems.push_back(p);
+  }
+  return problems;
+}
+
 // Builds the saved description exactly as `showpack build` does, into NAME.scr beside it.
 void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   Json body;
@@ -340,6 +361,7 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   std::unique_ptr<showpack::Show> show;
   showpack::Built built;
   showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) r.problems = ForeignFiles(show->Model()), r.exitCode = r.problems.empty() ? kExitOk : kExitInvalidShow;
   if (r.ok()) {
     const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
     showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;

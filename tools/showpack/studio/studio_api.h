@@ -12,6 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/showpack/io/problem.h"
+
+struct ShowDescription;
+
 // A screened request: its path, decoded query parameters and body.
 struct StudioRequest {
   std::string method, path;
@@ -70,6 +74,7 @@ class StudioApi {
   std::string DescriptionName() const;
   std::string ScrName() const;
   bool IsOwnName(const std::string& name) const;
+  std::vector<Problem> ForeignFiles(const ShowDescription& show) const;
   bool ShowPath(const std::string& given, std::string& relative, StudioReply& res) const;
   Json ShowState();
   Json Problems() const;
@@ -82,4 +87,5 @@ class StudioApi {
   // photos where they lie: those, and only those, are shown as thumbnails although they are outside
   // the folder. What the page saves later widens nothing.
   std::set<std::string> openedFiles_;
+  std::set<std::string> openedPaths_;  // the same, resolved (ResolvedPath)
 };
