@@ -2,10 +2,12 @@
 
 #include <errno.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <cctype>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,6 +15,7 @@
 
 #include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
@@ -212,9 +215,10 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
   std::string chosen = name;
   for (int n = 2;; ++n) {
     uint64_t size;
-    if (!RegularFileSize(FolderPath(chosen), size)) break;
+    const bool reserved = IsOwnName(chosen);
+    if (!reserved && !RegularFileSize(FolderPath(chosen), size)) break;
     std::string existing;
-    if (size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
+    if (!reserved && size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
         !memcmp(existing.data(), data.data(), data.size()))
       return res.Reply(200, Json{{"file", chosen}, {"kind", kind}, {"stored", false}});
     if (n > 9999) return res.Refuse(409, given + ": no free name");
@@ -238,8 +242,12 @@ void StudioApi::NoteOpenedFiles() {
     todo.pop_back();
     if (j->is_object()) {
       auto file = j->find("file");
-      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty())
-        openedFiles_.insert(file->get<std::string>());
+      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty()) {
+        const std::string& given = file->get_ref<const std::string&>();
+        openedFiles_.insert(given);
+        const std::string resolved = ResolvedPath(IsAbsolutePath(given) ? given : folder_ + given);
+        if (!resolved.empty()) openedPaths_.insert(resolved);
+      }
     }
     if (j->is_structured())
       for (const Json& child : *j) todo.push_back(&child);
@@ -270,8 +278,16 @@ void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
 void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
-  const int effect = body.value("effect", 0), speed = body.value("speed", 100);
-  const int w = body.value("width", 0), h = body.value("height", 0);
+  int effect = 0, speed = 100, w = 0, h = 0;
+  for (auto [key, value] : {std::pair<const char*, int*>{"effect", &effect}, {"speed", &speed}, {"width", &w}, {"height", &h}}) {
+    const auto it = body.find(key);
+    if (it == body.end()) continue;
+    // An item's fields are 32-bit integers: anything else is no value the saver could be given.
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > (uint64_t)INT32_MAX) ||
+        (!it->is_number_unsigned() && (it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX)))
+      return res.Refuse(400, std::string(key) + " must be a whole number of 32 bits");
+    *value = (int)it->get<int64_t>();
+  }
   if (effect < 0 || effect >= kEffectCount) return res.Refuse(400, "effect must be 0.." + std::to_string(kEffectCount - 1));
   if (w < 1 || h < 1 || w > kMaxStudioPreviewSide || h > kMaxStudioPreviewSide)
     return res.Refuse(400, "width and height must be 1.." + std::to_string(kMaxStudioPreviewSide));
@@ -287,7 +303,7 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
     memcpy(buffer->rgb.data(), raw.data(), bytes);
   }
   EffectFrames frames;
-  RenderEffectFrames(effect, speed, from, to, frames);
+  RenderEffectFrames(effect, speed, from, to, frames, &cancel_);
   std::string out;
   out.reserve(frames.frames.size() * bytes);
   Json durations = Json::array();
@@ -298,7 +314,19 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   res.SetHeader("X-Frames", std::to_string(frames.frames.size()));
   res.SetHeader("X-Frames-Drawn", std::to_string(frames.framesDrawn));
   res.SetHeader("X-Frame-Centiseconds", durations.dump());
+  if (frames.cut) res.SetHeader("X-Effect-Cut", "1");  // shortened: the last frame is where it ends
   res.SetContent(std::move(out), "application/octet-stream");
+}
+
+// The description, its lock and its build are the studio's own: an upload never takes their names
+// (in any case, as Windows compares them), even before they exist.
+bool StudioApi::IsOwnName(const std::string& name) const {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = (char)tolower((unsigned char)c);
+    return t;
+  };
+  const std::string n = lower(name), own = lower(DescriptionName());
+  return n == own || n == own + ".lock" || n == lower(ScrName());
 }
 
 std::string StudioApi::ScrName() const {
@@ -306,6 +334,22 @@ std::string StudioApi::ScrName() const {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
   return name + ".scr";
+}
+
+// What a build from the page embeds is what the author chose: files in the show's folder, and those
+// that the description named when the studio opened it. Whatever else a saved description names
+// (a page, or another program, may have written it) is refused.
+std::vector<Problem> StudioApi::ForeignFiles(const ShowDescription& show) const {
+  std::vector<Problem> problems;
+  for (const EmbeddedFile& f : EmbeddedFiles(show, folder_)) {
+    if (!f.outside || openedPaths_.count(ResolvedPath(f.path))) continue;
+    Problem p;
+    p.file = description_;
+    p.message = "file \"" + f.path + "\" lies outside the show's folder and was not in the show when the studio " +
+                "opened it: the studio embeds only those; copy it into the folder, or build with showpack build";
+    problems.push_back(p);
+  }
+  return problems;
 }
 
 // Builds the saved description exactly as `showpack build` does, into NAME.scr beside it.
@@ -317,6 +361,7 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   std::unique_ptr<showpack::Show> show;
   showpack::Built built;
   showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) r.problems = ForeignFiles(show->Model()), r.exitCode = r.problems.empty() ? kExitOk : kExitInvalidShow;
   if (r.ok()) {
     const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
     showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;

@@ -108,7 +108,8 @@ int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
     fprintf(out, "open %s?token=%s\n", address.c_str(), token.c_str());
     fprintf(out, "(Ctrl+C or the page's Quit button stops it)\n");
     fflush(out);
-    if (open && !OpenInBrowser(address + "?token=" + token))
+    BrowserOpener browser;
+    if (open && !browser.Open(address + "?token=" + token))
       fprintf(out, "no browser could be opened: open the address above\n");
     fflush(out);
     server.Run();
