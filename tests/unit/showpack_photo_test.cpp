@@ -109,8 +109,10 @@ TEST_F(PhotoShowTest, NewWritesADescriptionThatBuildsAndSkipsWhatIsNoPicture) {
   const nlohmann::json show = ReadJson(dir + "out/show.json");
   // every picture kind, by name, referenced relative to the description
   EXPECT_EQ(Files(show), (std::vector<std::string>{"../photo.bmp", "../photo.jpg", "../photo.png", "../photo.tga"}));
+  // the fixtures are far smaller than a screen: each is shown at twice its size, not fitted
   for (const auto& item : show["items"])
-    if (item["kind"] == "picture") EXPECT_TRUE(item["fitToScreen"] == true && item["keepAspect"] == true);
+    if (item["kind"] == "picture")
+      EXPECT_TRUE(!item.contains("fitToScreen") && item["displayWidth"].get<int>() > 0 && item["displayHeight"].get<int>() > 0) << item;
   EXPECT_EQ(show["items"].back()["forever"], true);
   const nlohmann::json& slides = Slides(show);
   std::set<std::string> effects;
@@ -183,12 +185,43 @@ TEST_F(PhotoShowTest, NewTakesWhatBuildStores) {
 
   for (int i = 0; i < kEffects.count; ++i) {
     const std::string name = kEffects.entries[i].name;
-    r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name});
+    r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name, "--force"});
     ASSERT_EQ(r.code, 0) << name << ": " << r.err;
     for (const auto& s : Slides(ReadJson(dir + "one.json")))
       if (s["kind"] == "show") EXPECT_EQ(s["effect"], kEffects.NameOf(kEffects.entries[i].value)) << name;
   }
   EXPECT_EQ(Showpack({"validate", dir + "one.json"}).code, 0);
+}
+
+TEST_F(PhotoShowTest, ASmallPhotoIsEnlargedAtMostTwiceAndALargeOneFitted) {
+  mkdir((dir + "p").c_str(), 0755);
+  WriteBytes(dir + "p/a.bmp", Bmp(150, 91));   // 2x: 300 x 182
+  WriteBytes(dir + "p/b.bmp", Bmp(639, 359));  // 2x still fits a 1280 x 720 screen
+  WriteBytes(dir + "p/c.bmp", Bmp(640, 200));  // twice as wide fills 1280: fitted
+  WriteBytes(dir + "p/d.bmp", Bmp(1920, 600));
+  RunResult r = Showpack({"new", dir + "p", "-o", dir + "show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json show = ReadJson(dir + "show.json");
+  std::vector<std::string> shown;
+  for (const auto& item : show["items"])
+    if (item["kind"] == "picture")
+      shown.push_back(item.contains("fitToScreen") ? "fitted"
+                                                   : std::to_string(item["displayWidth"].get<int>()) + "x" +
+                                                         std::to_string(item["displayHeight"].get<int>()));
+  EXPECT_EQ(shown, (std::vector<std::string>{"300x182", "1278x718", "fitted", "fitted"}));
+  EXPECT_EQ(Showpack({"validate", dir + "show.json"}).code, 0);
+}
+
+TEST_F(PhotoShowTest, NewLeavesAnExistingDescriptionUnlessForced) {
+  WriteBytes(dir + "a.bmp", Bmp(40, 30));
+  const std::string edited = Write("show.json", "{\"items\": [{\"kind\": \"delay\", \"duration\": 1234}]}");
+  RunResult r = Showpack({"new", dir + "a.bmp", "-o", dir + "show.json"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(dir + "show.json"), ReadBytes(edited));
+  r = Showpack({"new", dir + "a.bmp", "-o", dir + "show.json", "--force"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(ReadBytes(dir + "show.json").find("a.bmp"), std::string::npos);
 }
 
 TEST_F(PhotoShowTest, BadRequestsAreRefused) {
