@@ -187,7 +187,8 @@ TEST_F(PhotoShowTest, NewTakesWhatBuildStores) {
     const std::string name = kEffects.entries[i].name;
     r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name, "--force"});
     ASSERT_EQ(r.code, 0) << name << ": " << r.err;
-    for (const auto& s : Slides(ReadJson(dir + "one.json")))
+    const nlohmann::json one = ReadJson(dir + "one.json");
+    for (const auto& s : Slides(one))
       if (s["kind"] == "show") EXPECT_EQ(s["effect"], kEffects.NameOf(kEffects.entries[i].value)) << name;
   }
   EXPECT_EQ(Showpack({"validate", dir + "one.json"}).code, 0);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/showpack/check/content_check.h"
+#include "tools/showpack/api/showpack.h"
 #include "tools/showpack/cli/commands.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
@@ -63,20 +63,11 @@ bool EndsWithJson(const std::string& s) {
   return end == ".json";
 }
 
-// The scan, the skipped list on err, and exit 1 when nothing is left.
-PhotoScan ScanOrFail(const PhotoShowOptions& o, FILE* err) {
-  if (o.inputs.empty()) Fail(kExitUsage, "name the folders or pictures to make the show of");
-  if (!o.music.empty()) {
-    std::vector<unsigned char> head;
-    if (!ReadFileHead(o.music, kContentHeadBytes, head) || head.empty())
-      Fail(kExitInvalidShow, o.music + ": the music file cannot be read");
-    const int32_t type = MediaTypeOfHead(head);
-    if (type != 0 && type != 2 && type != 4) Fail(kExitInvalidShow, o.music + ": not a WAV, MP3 or MIDI file");
-  }
-  PhotoScan scan = ScanPhotos(o, err);
-  for (const std::string& s : scan.skipped) fprintf(err, "showpack: skipped %s\n", s.c_str());
-  if (scan.photos.empty()) Fail(kExitInvalidShow, "no picture found in what was named");
-  return scan;
+// The photo show's description for folder; what was skipped is listed on err.
+showpack::Result MakeShow(const PhotoShowOptions& o, const std::string& folder, showpack::PhotoShow& made, FILE* err) {
+  const showpack::Result r = showpack::MakePhotoShow(o, folder, made, err);
+  for (const std::string& s : made.scan.skipped) fprintf(err, "showpack: skipped %s\n", s.c_str());
+  return r;
 }
 
 }  // namespace
@@ -105,15 +96,17 @@ int RunNew(int argc, char** argv, FILE* out, FILE* err) {
     std::error_code ec;
     if (!a.Has("--force") && (RegularFileSize(o.output, size) || fs::exists(o.output, ec)))
       Fail(kExitUsage, o.output + " exists: it is left as it is (give --force to write over it and lose its edits)");
-    PhotoScan scan = ScanOrFail(o, err);
-    const std::string text = PhotoDescription(o, scan, DirName(o.output));
+    showpack::PhotoShow made;
+    const showpack::Result r = MakeShow(o, DirName(o.output), made, err);
+    if (!r.ok()) return PrintResult(r, out, err);
+    const std::string& text = made.text;
     if (!DirName(o.output).empty() && !MakeDirectories(DirName(o.output)))
       Fail(kExitIo, DirName(o.output) + ": the folder cannot be made");
     AtomicOutput output(o.output);
     if (fwrite(text.data(), 1, text.size(), output.stream()) != text.size()) Fail(kExitIo, o.output + ": write failed");
     output.Commit();
-    fprintf(out, "showpack: wrote %s: %zu pictures%s, %zu skipped\n", o.output.c_str(), scan.photos.size(),
-            o.order == "date" ? " by date" : "", scan.skipped.size());
+    fprintf(out, "showpack: wrote %s: %zu pictures%s, %zu skipped\n", o.output.c_str(), made.scan.photos.size(),
+            o.order == "date" ? " by date" : "", made.scan.skipped.size());
     return kExitOk;
   } catch (const ShowpackError& e) {
     fprintf(err, "showpack: %s\n", e.message.c_str());
@@ -129,32 +122,27 @@ bool IsPhotoBuild(const ParsedOptions& a) {
   return !EndsWithJson(a.operands[0]) || fs::is_directory(a.operands[0], ec);
 }
 
+// The photos' description is read as it is made, its paths relative to the current folder: no
+// file is written but the screen saver.
 int RunBuildPhotos(const ParsedOptions& a, FILE* out, FILE* err) {
-  std::string temp;
   try {
     const PhotoShowOptions o = PhotoOptions(a);
     if (o.output.empty())
       Fail(kExitUsage, std::string("give the screen saver to write with -o NAME.scr\n") +
                            "usage: showpack build PHOTOS... -o NAME.scr [--runtime PATH] [the options of showpack new]\n");
-    PhotoScan scan = ScanOrFail(o, err);
-    // The description lives beside the target while it is built, so that its paths read the same.
-    temp = o.output + ".show.json";
-    const std::string text = PhotoDescription(o, scan, DirName(temp));
-    {
-      AtomicOutput description(temp);
-      if (fwrite(text.data(), 1, text.size(), description.stream()) != text.size()) Fail(kExitIo, temp + ": write failed");
-      description.Commit();
-    }
-    std::vector<std::string> args = {"build", temp, "-o", o.output};
-    if (!o.runtime.empty()) args.insert(args.end(), {"--runtime", o.runtime});
-    std::vector<char*> av;
-    for (std::string& s : args) av.push_back(&s[0]);
-    const int code = RunBuild((int)av.size(), av.data(), out, err);
-    remove(temp.c_str());
-    if (code == kExitOk) fprintf(out, "showpack: %zu pictures, %zu skipped\n", scan.photos.size(), scan.skipped.size());
+    showpack::PhotoShow made;
+    const showpack::Result r = MakeShow(o, "", made, err);
+    if (!r.ok()) return PrintResult(r, out, err);
+    std::unique_ptr<showpack::Show> show;
+    showpack::LoadSettings settings;
+    settings.strict = a.Has("--strict");
+    if (const int code = PrintResult(showpack::LoadDescriptionText(made.text, "", "", settings, show), out, err))
+      return code;
+    const int code = BuildAndReport(*show, RuntimeOf(a), a.Has("--runtime"), o.output, out, err);
+    if (code == kExitOk)
+      fprintf(out, "showpack: %zu pictures, %zu skipped\n", made.scan.photos.size(), made.scan.skipped.size());
     return code;
   } catch (const ShowpackError& e) {
-    if (!temp.empty()) remove(temp.c_str());
     fprintf(err, "showpack: %s\n", e.message.c_str());
     return e.exitCode;
   }

@@ -106,9 +106,14 @@ Json ParseDescriptionJson(const std::string& text, const std::string& file) {
     Json::sax_parse(text, &tracker);
     const std::string what = WithoutPrefix(tracker.message.empty() ? first.what() : tracker.message);
     const std::string where = tracker.path();
-    if (tracker.id == 406)  // a number beyond what a double holds, such as 1e400
-      Fail(kExitInvalidShow, file + ": " + (where.empty() ? std::string("a value") : "field \"" + where + "\"") +
-                                 ": " + what + ": no show value is that large");
-    Fail(kExitInvalidShow, file + ": not valid JSON: " + what + (where.empty() ? "" : " (in \"" + where + "\")"));
+    Problem p;
+    p.file = file;
+    if (tracker.id == 406) {  // a number beyond what a double holds, such as 1e400
+      if (where.empty()) p.message = "a value: " + what + ": no show value is that large";
+      else p.field = where, p.message = what + ": no show value is that large";
+    } else {
+      p.message = "not valid JSON: " + what + (where.empty() ? "" : " (in \"" + where + "\")");
+    }
+    FailWith(kExitInvalidShow, {p});
   }
 }

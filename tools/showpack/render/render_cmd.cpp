@@ -14,14 +14,12 @@
 #include "show/registry.h"
 #include "show/sequencer.h"
 #include "show/writer.h"
+#include "tools/showpack/api/showpack.h"
+#include "tools/showpack/cli/commands.h"
 #include "tools/showpack/cli/options.h"
-#include "tools/showpack/description/description.h"
-#include "tools/showpack/scr/embedded_sources.h"
-#include "tools/showpack/check/runtime_check.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
 #include "tools/showpack/io/progress.h"
-#include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/render/audio_mix.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
@@ -79,30 +77,27 @@ bool IsScr(const std::string& path) {
 }
 
 // The payload as the runtime reads it: a .scr's bytes after the runtime, or a description built
-// exactly as build builds it.
-std::vector<BYTE> LoadPayload(const std::string& path, FILE* out) {
+// exactly as build builds it, reported as build reports it. Returns the exit code.
+int LoadPayload(const std::string& path, std::vector<BYTE>& payload, FILE* out, FILE* err) {
   if (IsScr(path)) {
     uint64_t size = 0;
     if (!RegularFileSize(path, size) || size <= kPayloadOffset) Fail(kExitIo, path + ": holds no show");
     FILE* f = OpenForReading(path);
-    std::vector<BYTE> bytes((size_t)(size - kPayloadOffset));
-    const bool ok = f && SeekTo(f, kPayloadOffset) && fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    payload.resize((size_t)(size - kPayloadOffset));
+    const bool ok = f && SeekTo(f, kPayloadOffset) && fread(payload.data(), 1, payload.size(), f) == payload.size();
     if (f) fclose(f);
     if (!ok) Fail(kExitIo, path + ": cannot be read");
-    return bytes;
+    return kExitOk;
   }
-  ShowDescription show;
-  ReadDescription(path, show);
-  PreparePictures(show, out);
-  std::vector<std::string> notes;  // what build would mend, the render mends too
-  CheckAsTheRuntimeLoads(show, notes);
-  for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
-  AttachEmbeddedFiles(show);
-  try {
-    return BuildPayload(show.items, show.version);
-  } catch (const CException&) {
-    Fail(kExitInvalidShow, path + ": the show could not be written");
+  std::unique_ptr<showpack::Show> show;  // its registry is gone again when the show is played
+  showpack::Result r = showpack::LoadDescription(path, showpack::LoadSettings(), show);
+  if (r.ok()) {
+    // what build would mend, the render mends too
+    const showpack::Result made = showpack::ShowPayload(*show, payload, out);
+    r.exitCode = made.exitCode;
+    r.problems.insert(r.problems.end(), made.problems.begin(), made.problems.end());
   }
+  return PrintResult(r, out, err);
 }
 
 // Frames on to a sink, and the show's time to a progress line.
@@ -222,10 +217,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     RenderArgs a = ParseRenderArgs(argc, argv);
     if (a.help) return fputs(OptionUsageText(kRenderOptions), out), kExitOk;
     std::vector<BYTE> payload;
-    {
-      ItemRegistry registry;
-      payload = LoadPayload(a.input, out);
-    }
+    if (const int code = LoadPayload(a.input, payload, out, err)) return code;
     FrameFormat format;
     format.width = a.width, format.height = a.height, format.fps = a.fps, format.gifWidth = a.gifWidth;
     std::unique_ptr<FrameOutput> output = OpenFrameOutput(a.output, format);

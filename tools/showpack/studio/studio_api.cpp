@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
 #include "tools/showpack/cli/commands.h"
 #include "tools/showpack/description/json_parse.h"
@@ -355,23 +356,30 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
   const std::string target = FolderPath(ScrName());
-  Capture out, err;
-  std::vector<std::string> args = {"build", description_, "-o", target};
-  if (!runtime_.empty()) args.insert(args.end(), {"--runtime", runtime_});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  const int code = RunBuild((int)argv.size(), argv.data(), out.stream(), err.stream());
-  if (code != kExitOk) {
+  const std::string runtime = runtime_.empty() ? showpack::DefaultRuntime(ExecutableDir(nullptr)) : runtime_;
+  std::unique_ptr<showpack::Show> show;
+  showpack::Built built;
+  showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) {
+    const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
+    showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;
+    r.exitCode = done.exitCode;
+    r.problems.insert(r.problems.end(), done.problems.begin(), done.problems.end());
+  }
+  if (!r.ok()) {
     Json problems = Json::array();
-    std::string report = Trimmed(err.Text());
-    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
-    for (const ShowProblem& p : SplitProblems(report, description_))
+    for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show was not built"}, {"problems", problems}});
   }
+  // what build says on its output, as it says it
+  std::string report;
+  for (const Problem& p : r.problems)
+    if (p.severity == Severity::kReport || p.severity == Severity::kNote) report += "showpack: " + p.Labelled() + "\n";
+  report += "showpack: " + showpack::Describe(built);
   uint64_t size = 0;
   RegularFileSize(target, size);
-  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", Trimmed(out.Text())}});
+  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", report}});
 }
 
 void StudioApi::Download(const StudioRequest& req, StudioReply& res) {
