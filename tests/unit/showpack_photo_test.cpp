@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/studio/studio_cmd.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 
@@ -224,6 +225,22 @@ TEST_F(PhotoShowTest, NewLeavesAnExistingDescriptionUnlessForced) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(ReadBytes(dir + "show.json").find("a.bmp"), std::string::npos);
 }
+
+#ifdef SS_SHOWPACK_STUDIO
+TEST_F(PhotoShowTest, TheStudioStartsAFolderOfPhotosAsNewWouldMakeIt) {
+  mkdir((dir + "f").c_str(), 0755);
+  mkdir((dir + "empty").c_str(), 0755);
+  WriteBytes(dir + "f/b.bmp", Bmp(40, 30));
+  WriteBytes(dir + "f/a.png", Png(20, 10));
+  ASSERT_TRUE(StartPhotoShow(dir + "f", dir + "f/show.json", stderr));
+  ASSERT_EQ(Showpack({"new", dir + "f", "-o", dir + "new.json"}).code, 0);
+  const nlohmann::json made = ReadJson(dir + "f/show.json"), byNew = ReadJson(dir + "new.json");
+  EXPECT_EQ(Files(made), (std::vector<std::string>{"a.png", "b.bmp"}));
+  EXPECT_EQ(made["items"].back(), byNew["items"].back()) << "the same slides";
+  EXPECT_FALSE(StartPhotoShow(dir + "empty", dir + "empty/show.json", stderr));
+  EXPECT_FALSE(Exists(dir + "empty/show.json"));
+}
+#endif
 
 TEST_F(PhotoShowTest, BadRequestsAreRefused) {
   mkdir((dir + "empty").c_str(), 0755);
