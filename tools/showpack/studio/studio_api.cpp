@@ -249,7 +249,7 @@ void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
   const std::string revision = body.value("revision", std::string());
   if ((exists ? TextRevision(current) : std::string()) != revision)
     return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
-  const std::string text = FormatDescription(body["description"]);
+  const std::string text = exists ? FormatDescription(body["description"], current) : FormatDescription(body["description"]);
   if (text.size() > kMaxDescriptionBytes)
     return res.Refuse(413, "the show would be " + TextProblem(text) + "; it was not saved");
   std::string why;
