@@ -13,7 +13,6 @@
 
 #include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
-#include "tools/showpack/cli/commands.h"
 #include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
@@ -31,10 +30,8 @@
 #include "transitions/effect_ids.h"
 
 #ifdef SS_SHOWPACK_RENDER
-#include <dirent.h>
-#include <unistd.h>
-
-#include "tools/showpack/render/render_cmd.h"
+#include "tools/showpack/render/png_frame.h"
+#include "tools/showpack/render/render_show.h"
 #endif
 
 using Json = nlohmann::ordered_json;
@@ -81,46 +78,6 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, std:
     return why = e.message, false;
   }
   return true;
-}
-
-// A temporary file, removed when closed. Windows' tmpfile() writes to the drive's root, which a
-// user may not write to: there it is made in the user's temporary folder.
-FILE* TemporaryStream() {
-#ifdef _WIN32
-  char folder[MAX_PATH], path[MAX_PATH];
-  const DWORD n = GetTempPathA(MAX_PATH, folder);
-  if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(folder, "spk", 0, path)) return nullptr;
-  return fopen(path, "w+bTD");  // T: kept in memory where it can be; D: deleted on close
-#else
-  return tmpfile();
-#endif
-}
-
-// A stdio stream that collects what a command prints.
-class Capture {
- public:
-  Capture() : stream_(TemporaryStream()) {}
-  ~Capture() {
-    if (stream_) fclose(stream_);
-  }
-  FILE* stream() { return stream_ ? stream_ : stderr; }
-  std::string Text() {
-    std::string text;
-    if (!stream_) return text;
-    fflush(stream_);
-    rewind(stream_);
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, stream_)) > 0;) text.append(buffer, got);
-    return text;
-  }
-
- private:
-  FILE* stream_;
-};
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
 }
 
 int SideParam(const StudioRequest& req, const char* name, int fallback) {
@@ -444,46 +401,50 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
   const int w = body.value("width", 480), h = body.value("height", 360), fps = body.value("fps", 5);
   if (w < 16 || h < 16 || w > 1920 || h > 1200) return res.Refuse(400, "width and height must be 16..1920 and 16..1200");
   if (fps < 1 || fps > 30) return res.Refuse(400, "fps must be 1..30");
-  char frames_folder[] = "/tmp/showpack-studio-render-XXXXXX";
-  if (!mkdtemp(frames_folder)) return res.Refuse(500, "no temporary folder for the frames");
-  Capture out, err;
-  std::vector<std::string> args = {"render", description_, "-o", frames_folder, "--size",
-                                   std::to_string(w) + "x" + std::to_string(h), "--fps", std::to_string(fps)};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  const int code = RunRender((int)argv.size(), argv.data(), out.stream(), err.stream());
-  std::vector<std::string> names;
-  if (DIR* d = opendir(frames_folder)) {
-    while (dirent* e = readdir(d))
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
+  // The saved show as build makes it, then played (its registry let go first: the playing holds one).
+  std::vector<unsigned char> payload;
+  showpack::Result r;
+  {
+    std::unique_ptr<showpack::Show> show;
+    r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+    if (r.ok()) r = showpack::ShowPayload(*show, payload);
   }
-  std::sort(names.begin(), names.end());
-  std::string frames;
-  Json sizes = Json::array();
-  for (const std::string& name : names) {
-    std::string bytes;
-    const std::string path = std::string(frames_folder) + "/" + name;
-    if (code == kExitOk && name.compare(0, 6, "frame_") == 0 && ReadWholeFile(path, bytes))
-      frames += bytes, sizes.push_back(bytes.size());
-    remove(path.c_str());
-  }
-  rmdir(frames_folder);
-  if (code != kExitOk) {
-    std::string report = Trimmed(err.Text());
-    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
+  // Every frame as a PNG file's bytes, one after another.
+  struct PngFrames : FrameSink {
+    std::string frames;
+    Json sizes = Json::array();
+    void Frame(const PixelBuffer& screen, double) override {
+      std::string png, why;
+      if (!EncodePngFrame(screen, png, why)) Fail(kExitIo, "a frame cannot be made: " + why);
+      frames += png;
+      sizes.push_back(png.size());
+    }
+  } sink;
+  RenderSpan span;
+  span.input = description_;
+  span.width = w, span.height = h, span.fps = fps;
+  Playing played;
+  if (r.ok()) r = showpack::Render(payload, span, &sink, played);
+  if (!r.ok()) {
     Json problems = Json::array();
-    for (const ShowProblem& p : SplitProblems(report, description_))
+    for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show could not be played"}, {"problems", problems}});
   }
-  res.SetHeader("X-Frame-Sizes", sizes.dump());
+  res.SetHeader("X-Frame-Sizes", sink.sizes.dump());
   res.SetHeader("X-Frame-Rate", std::to_string(fps));
-  // The frames' temporary folder means nothing to the page.
-  std::string report = Trimmed(out.Text());
-  const size_t at = report.find(std::string(frames_folder) + ": ");
-  if (at != std::string::npos) report = report.substr(at + strlen(frames_folder) + 2);
+  // what render says of it, without a file to name
+  char said[160];
+  snprintf(said, sizeof said, "%zu frames of %dx%d at %d fps, %.3f s of show", sink.sizes.size(), w, h, fps,
+           played.seconds);
+  std::string report = said;
+  if (!played.media.empty()) report += "\n  sound: only an MP4 gets sound";
+  for (const MediaStart& m : played.media) {
+    char line[64];
+    snprintf(line, sizeof line, "\n  at %8.3f s: ", m.seconds);
+    report += line + m.what;
+  }
   res.SetHeader("X-Render-Report", Json(report).dump(-1, ' ', true));
-  res.SetContent(std::move(frames), "application/octet-stream");
+  res.SetContent(std::move(sink.frames), "application/octet-stream");
 }
 #endif
