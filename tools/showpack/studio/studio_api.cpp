@@ -20,6 +20,10 @@
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/photos/photo_show.h"
+#include "tools/showpack/prepare/picture_prepare.h"
+#include "tools/showpack/prepare/prepare_fields.h"
 #include "tools/showpack/studio/base64.h"
 #include "tools/showpack/studio/description_text.h"
 #include "tools/showpack/studio/safe_path.h"
@@ -38,6 +42,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const char kJsonType[] = "application/json";
+// The largest picture file a thumbnail is made of (a 12-megapixel BMP is 36 MB).
+const size_t kMaxThumbnailSource = size_t(256) << 20;
 
 // False when the file cannot be read, or is larger than limit (errno EFBIG).
 bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = (size_t)-1) {
@@ -83,6 +89,28 @@ int SideParam(const StudioRequest& req, const char* name, int fallback) {
   return n < 1 ? 1 : n > kMaxStudioPreviewSide ? kMaxStudioPreviewSide : n;
 }
 
+// An upload's answer: where the file is, and for a picture the items the page adds for it.
+Json Uploaded(const std::string& file, const std::string& kind, bool stored, const Json& made) {
+  Json answer = {{"file", file}, {"kind", kind}, {"stored", stored}};
+  for (auto it = made.begin(); it != made.end(); ++it) answer[it.key()] = *it;
+  return answer;
+}
+
+// The preparation fields of a thumbnail's picture and of its show, as the page sends them (JSON
+// objects such as {"maxSize": "3840x2160"}); what is not given or wrong is left at the defaults.
+PrepareSettings PrepareOfRequest(const StudioRequest& req) {
+  PrepareFields own, show;
+  for (auto [name, fields] : {std::pair<const char*, PrepareFields*>{"prepare", &own}, {"pictures", &show}}) {
+    const Json value = Json::parse(req.Param(name), nullptr, false);
+    if (!value.is_object()) continue;
+    static const ItemContext kContext = {0, "picture", "", ""};
+    std::vector<Problem> errors;  // the page's problem list reports them
+    FieldReader reader(value, kContext, errors);
+    ReadPrepareFields(reader, *fields);
+  }
+  return ResolvePrepare(own, show);
+}
+
 }  // namespace
 
 std::string StudioRequest::Param(const std::string& name) const {
@@ -124,6 +152,9 @@ StudioApi::Json StudioApi::ShowState() {
   Json names = Json::array();
   for (int id = 0; id < kEffectCount; ++id) names.push_back(kEffects.NameOf(id) ? kEffects.NameOf(id) : EffectName(id));
   state["effects"] = names;
+  // the effects a photo added in the studio rotates through, as 'showpack new' does
+  state["photoEffects"] = Json::array();
+  for (int i = 0; i < kPhotoEffectCount; ++i) state["photoEffects"].push_back(kPhotoEffects[i]);
 #ifdef SS_SHOWPACK_RENDER
   state["canRender"] = true;
 #else
@@ -178,7 +209,7 @@ void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
   const std::string revision = body.value("revision", std::string());
   if ((exists ? TextRevision(current) : std::string()) != revision)
     return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
-  const std::string text = FormatDescription(body["description"]);
+  const std::string text = exists ? FormatDescription(body["description"], current) : FormatDescription(body["description"]);
   if (text.size() > kMaxDescriptionBytes)
     return res.Refuse(413, "the show would be " + TextProblem(text) + "; it was not saved");
   std::string why;
@@ -197,11 +228,14 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
     return res.Refuse(413, given + ": not sent whole, or larger than " + std::to_string(kMaxUploadBytes >> 20) + " MB");
   const std::vector<unsigned char> head(data.begin(), data.begin() + std::min(data.size(), kContentHeadBytes));
   std::string kind;
+  Json made;  // what 'showpack new' makes of a picture: its item and its slide
   if (CheckImageHead(head).empty()) {
-    PixelBuffer pixels;
+    ReadyPicture ready;
     std::string why;
-    if (!DecodePictureBytes(data.data(), data.size(), pixels, why)) return res.Refuse(415, given + ": " + why);
+    if (!MakeReadyPicture(data.data(), data.size(), PrepareSettings(), ready, why)) return res.Refuse(415, given + ": " + why);
     kind = "picture";
+    made["picture"] = PhotoPictureItem("", "", ready.readyWidth, ready.readyHeight);
+    made["slide"] = PhotoSlideItems("", "", PhotoShowOptions().delayMs);
   } else if (MediaTypeOfHead(head) >= 0) {
     kind = "media";
   } else {
@@ -220,7 +254,7 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
     std::string existing;
     if (!reserved && size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
         !memcmp(existing.data(), data.data(), data.size()))
-      return res.Reply(200, Json{{"file", chosen}, {"kind", kind}, {"stored", false}});
+      return res.Reply(200, Uploaded(chosen, kind, false, made));
     if (n > 9999) return res.Refuse(409, given + ": no free name");
     chosen = stem + "-" + std::to_string(n) + ext;
   }
@@ -228,7 +262,7 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
   if (!ShowPath(chosen, relative, res)) return;
   std::string why;
   if (!WriteWholeFile(FolderPath(relative), data.data(), data.size(), why)) return res.Refuse(500, why);
-  res.Reply(200, Json{{"file", relative}, {"kind", kind}, {"stored", true}});
+  res.Reply(200, Uploaded(relative, kind, true, made));
 }
 
 void StudioApi::NoteOpenedFiles() {
@@ -264,12 +298,20 @@ void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
     if (!ShowPath(given, relative, res)) return;
     path = FolderPath(relative);
   }
+  // The picture as the build makes it ready (upright, and the size it is stored at): the saver
+  // shows that, not the file as it lies.
+  std::string bytes, why;
+  if (!ReadWholeFile(path, bytes, kMaxThumbnailSource)) return res.Refuse(404, relative + ": cannot be read");
+  ReadyPicture ready;
+  if (!MakeReadyPicture((const uint8_t*)bytes.data(), bytes.size(), PrepareOfRequest(req), ready, why))
+    return res.Refuse(404, relative + ": " + why);
+  bytes.clear();
   PixelBuffer picture, thumb;
-  std::string why;
-  if (!DecodePictureFile(path, picture, why)) return res.Refuse(404, relative + ": " + why);
+  picture.width = ready.width, picture.height = ready.height;
+  picture.rgb.swap(ready.rgb);
   FitPicture(picture, SideParam(req, "w", 160), SideParam(req, "h", 120), thumb);
   const std::vector<unsigned char> bmp = EncodeBmp(thumb);
-  res.SetHeader("X-Picture-Size", std::to_string(picture.width) + "x" + std::to_string(picture.height));
+  res.SetHeader("X-Picture-Size", std::to_string(ready.readyWidth) + "x" + std::to_string(ready.readyHeight));
   res.SetContent(std::string((const char*)bmp.data(), bmp.size()), "image/bmp");
 }
 
