@@ -203,6 +203,40 @@ TEST_F(RenderTest, AVideoHearsTheSoundFromItsStartToItsStop) {
   for (double t : {1.2, 1.9, 2.5, 2.8}) EXPECT_GT(loud(t), 5000) << t;  // 1.7 s and on: the second pass
 }
 
+// Four notes of a format-0 MIDI file, 0.5 s in all.
+std::string Tune() {
+  std::string m("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+  m += std::string("MTrk\0\0\0\x27", 8) + std::string("\0\xc0\0", 3);
+  for (char n : {'\x3c', '\x3e', '\x40', '\x43'}) m += std::string("\0\x90", 2) + n + "\x64\x18\x80" + n + '\0';
+  return m + std::string("\0\xff\x2f\0", 4);
+}
+
+TEST_F(RenderTest, AMidiItemIsHeardThroughTheSoftwareSynthesiser) {
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  Write("tune.mid", Tune());
+  Show("{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"tune.mid\"},"
+       "{\"kind\": \"delay\", \"duration\": 1000}, {\"kind\": \"play\", \"media\": \"Tune\"},"
+       "{\"kind\": \"delay\", \"duration\": 1500}");
+  RunResult r = Render(dir + "show.json", dir + "v.mp4", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  if (system("fluidsynth --version >/dev/null 2>&1") != 0) {
+    // without a synthesiser: silent, and the warning names the item
+    EXPECT_NE(r.err.find("MIDI item \"Tune\" is silent"), std::string::npos) << r.err;
+    return;
+  }
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -i '" + dir + "v.mp4' -ac 1 -ar 8000 -f s16le '" + dir + "pcm'").c_str()), 0);
+  const std::string pcm = ReadBytes(dir + "pcm");
+  auto loud = [&](double t) {
+    int peak = 0;
+    for (size_t i = (size_t)(t * 8000) * 2; i + 1 < pcm.size() && i < (size_t)((t + 0.2) * 8000) * 2; i += 2)
+      peak = std::max(peak, abs((int)(int16_t)((uint8_t)pcm[i] | (uint8_t)pcm[i + 1] << 8)));
+    return peak;
+  };
+  EXPECT_LT(loud(0.3), 100) << "silent before the play";
+  EXPECT_GT(loud(1.1), 1000) << "the notes from 1 s";
+}
+
 }  // namespace
 }  // namespace showpack_test
 #endif
