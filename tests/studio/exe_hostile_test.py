@@ -69,6 +69,10 @@ def main():
     with open(os.path.join(show, 'notes.scrapbook'), 'wb') as f:
         f.write(b'private notes')
     shutil.copy(args.runtime, os.path.join(show, 'show.scr'))
+    # A description of its own: a folder without one starts as the photo show of its pictures,
+    # which would name what the links lead to.
+    with open(os.path.join(show, 'show.json'), 'w') as f:
+        f.write('{"items": []}\n')
     os.symlink(os.path.join(outside, 'secret.png'), os.path.join(show, 'link.png'))
     os.symlink(outside, os.path.join(show, 'elsewhere'))
 
