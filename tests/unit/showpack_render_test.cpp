@@ -237,6 +237,27 @@ TEST_F(RenderTest, AMidiItemIsHeardThroughTheSoftwareSynthesiser) {
   EXPECT_GT(loud(1.1), 1000) << "the notes from 1 s";
 }
 
+TEST_F(RenderTest, AVideoShowsInItsWindowUntilStopped) {
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  // a red 20 x 12 video of 0.5 s (Microsoft Video 1, as the saver plays it), repeated until stopped
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=20x12:r=10:d=0.5 -c:v msvideo1 '" + dir + "v.avi'").c_str()), 0);
+  Show("{\"kind\": \"media\", \"name\": \"V\", \"file\": \"v.avi\"}, {\"kind\": \"fill\", \"colour\": \"#0000ff\"},"
+       "{\"kind\": \"play\", \"media\": \"V\", \"repeat\": true, \"videoX\": 30, \"videoY\": 20},"
+       "{\"kind\": \"delay\", \"duration\": 1200}, {\"kind\": \"stop\", \"media\": \"V\"}, {\"kind\": \"delay\", \"duration\": 500}");
+  RunResult r = Render(dir + "show.json", dir + "f", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  for (int k : {1, 8, 11}) {  // 0.1 s, 0.8 s (its second pass), 1.1 s
+    Frame f = ReadPngFile(FrameName(dir + "f", k));
+    const uint32_t inside = f.At(35, 25);
+    EXPECT_GT(inside >> 16, 200u) << "frame " << k;
+    EXPECT_LT(inside & 0xff, 60u) << "frame " << k;
+    EXPECT_EQ(f.At(29, 25), 0x0000ffu) << "frame " << k;
+    EXPECT_EQ(f.At(50, 25), 0x0000ffu) << "frame " << k;
+  }
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 14)).At(35, 25), 0x0000ffu) << "stopped: the window is gone";
+}
+
 }  // namespace
 }  // namespace showpack_test
 #endif

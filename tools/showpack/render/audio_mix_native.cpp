@@ -48,6 +48,11 @@ bool SynthesiseMidi(const std::string& midi, const std::string& wav) {
   return !font.empty() && Run({"fluidsynth", "-ni", "-q", "-F", wav, "-r", "44100", font, midi});
 }
 
+// Whether a video file holds a sound track.
+bool HasSound(const std::string& video) {
+  return Run({"sh", "-c", "ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 \"$0\" | grep -q .", video});
+}
+
 std::string Name(const MediaItem& m) { return (const char*)m.name.text; }
 
 }  // namespace
@@ -61,7 +66,7 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
     for (Clip& c : clips)
       if (c.media == e.media && c.end > e.seconds) c.end = e.seconds;
     const int type = e.media->mediaType;
-    if (e.play && (type == kMediaWave || type == kMediaMp3 || type == kMediaMidi) && e.media->dataSize() > 0)
+    if (e.play && type != kMediaNone && e.media->dataSize() > 0)
       clips.push_back(Clip{e.media, e.seconds, to, e.looping, ""});
   }
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", video};
@@ -72,12 +77,18 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
     Clip& c = clips[i];
     if (c.end <= from || c.start >= to || c.end <= c.start) continue;
     const int type = c.media->mediaType;
-    const std::string stored = base + std::to_string(i) + (type == kMediaMp3 ? ".mp3" : type == kMediaMidi ? ".mid" : ".wav");
+    const std::string stored = base + std::to_string(i) +
+                               (type == kMediaMp3 ? ".mp3" : type == kMediaMidi ? ".mid" : type == kMediaVideo ? ".avi" : ".wav");
     FILE* f = fopen(stored.c_str(), "wb");
     const bool ok = f && fwrite(c.media->data.data(), 1, c.media->dataSize(), f) == c.media->dataSize();
     if (f) fclose(f);
     c.file = stored;
     if (!ok) continue;
+    if (type == kMediaVideo && !HasSound(stored)) {  // a silent video adds nothing
+      remove(stored.c_str());
+      c.file.clear();
+      continue;
+    }
     if (type == kMediaMidi) {
       // what the saver's MIDI device plays, through fluidsynth
       const std::string wav = base + std::to_string(i) + ".synth.wav";

@@ -33,6 +33,10 @@ void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext&) {
   }
   const PlaybackProperty& pb = item.media.playback;
   media.push_back(MediaStart{canvas_.TickCount() / 1000.0, what, m, true, pb.forever != 0 || (pb.repeat != 0 && !pb.waitUntilDone)});
+  media.back().passes = pb.waitUntilDone ? pb.passes : 1;
+  // the saver's video window repeats a video that does not hold the show until it is stopped
+  if (m && m->mediaType == kMediaVideo && !pb.waitUntilDone) media.back().looping = true;
+  media.back().at = POINT{pb.videoX, pb.videoY};
 }
 
 void PixelPlayer::StopMedia(StopMediaItem& item, SceneContext&) {
