@@ -1,5 +1,6 @@
 #include "tools/showpack/studio/studio_api.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,8 +11,10 @@
 #include <windows.h>
 #endif
 
+#include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
 #include "tools/showpack/cli/commands.h"
+#include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
@@ -36,15 +39,31 @@ namespace {
 
 const char kJsonType[] = "application/json";
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+// False when the file cannot be read, or is larger than limit (errno EFBIG).
+bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = (size_t)-1) {
   FILE* f = OpenForReading(path);
   if (!f) return false;
   out.clear();
   char buffer[1 << 16];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, got);
-  const bool ok = !ferror(f);
+  for (size_t got; out.size() <= limit && (got = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, got);
+  const bool ok = !ferror(f) && out.size() <= limit;
   fclose(f);
+  if (out.size() > limit) errno = EFBIG;
   return ok;
+}
+
+// Why the page may not edit a description's text ("" when it may): it is no JSON, or past the
+// limits that every reader of descriptions holds to.
+std::string TooLarge() {
+  return "larger than " + std::to_string(kMaxDescriptionBytes >> 20) + " MB, the most a show description may be";
+}
+
+std::string TextProblem(const std::string& text) {
+  if (text.size() > kMaxDescriptionBytes) return TooLarge();
+  if (JsonDepth(text, kMaxDescriptionDepth) > kMaxDescriptionDepth)
+    return "its lists and objects nest deeper than " + std::to_string(kMaxDescriptionDepth) + " levels, the most a show description may";
+  if (Json::parse(text, nullptr, false).is_discarded()) return "not valid JSON";
+  return "";
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& why) {
@@ -131,6 +150,10 @@ bool StudioApi::ShowPath(const std::string& given, std::string& relative, Studio
 }
 
 bool StudioApi::Body(const StudioRequest& req, StudioReply& res, Json& body) {
+  // A body holds a description one level down: its limits are a description's.
+  if (JsonDepth(req.body, kMaxDescriptionDepth + 1) > kMaxDescriptionDepth + 1)
+    return res.Refuse(413, "the body nests deeper than " + std::to_string(kMaxDescriptionDepth) +
+                               " levels, the most a show description may"), false;
   body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) return res.Refuse(400, "the body is not a JSON object"), false;
   return true;
@@ -154,16 +177,17 @@ StudioApi::Json StudioApi::ShowState() {
     state["problems"] = Json::array();
     return state;
   }
-  if (!ReadWholeFile(description_, text)) {
+  if (!ReadWholeFile(description_, text, kMaxDescriptionBytes)) {
     state["text"] = nullptr;
-    state["problems"] = Json::array({Json{{"location", ""}, {"message", "cannot read " + DescriptionName()}}});
+    state["problems"] = Json::array({Json{{"location", ""}, {"message", DescriptionName() + ": " +
+        (errno == EFBIG ? TooLarge() : std::string("cannot be read"))}}});
     state["unreadable"] = true;
     return state;
   }
   state["text"] = text;
   state["revision"] = TextRevision(text);
-  // A text that is not JSON is shown with its error; Save never writes over it.
-  if (Json::parse(text, nullptr, false).is_discarded()) state["unreadable"] = true;
+  // A text that is not JSON (or past the limits) is shown with its error; Save never writes over it.
+  if (!TextProblem(text).empty()) state["unreadable"] = true;
   state["problems"] = Problems();
   return state;
 }
@@ -185,13 +209,18 @@ void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
   std::string current;
   uint64_t size;
   const bool exists = RegularFileSize(description_, size);
-  if (exists && !ReadWholeFile(description_, current)) return res.Refuse(500, "cannot read " + DescriptionName());
-  if (exists && Json::parse(current, nullptr, false).is_discarded())
-    return res.Refuse(409, DescriptionName() + " is not valid JSON; it is left as it is: mend it by hand and reload");
+  if (exists && !ReadWholeFile(description_, current, kMaxDescriptionBytes))
+    return res.Refuse(errno == EFBIG ? 409 : 500, "cannot read " + DescriptionName());
+  const std::string problem = exists ? TextProblem(current) : "";
+  if (!problem.empty())
+    return res.Refuse(409, DescriptionName() + " is " + (problem == "not valid JSON" ? "" : "past the limits: ") + problem +
+                               "; it is left as it is: mend it by hand and reload");
   const std::string revision = body.value("revision", std::string());
   if ((exists ? TextRevision(current) : std::string()) != revision)
     return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
   const std::string text = FormatDescription(body["description"]);
+  if (text.size() > kMaxDescriptionBytes)
+    return res.Refuse(413, "the show would be " + TextProblem(text) + "; it was not saved");
   std::string why;
   if (!WriteWholeFile(description_, text.data(), text.size(), why)) return res.Refuse(500, why);
   res.Reply(200, Json{{"revision", TextRevision(text)}, {"problems", Problems()}});
@@ -243,7 +272,7 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
 
 void StudioApi::NoteOpenedFiles() {
   std::string text;
-  if (!ReadWholeFile(description_, text)) return;
+  if (!ReadWholeFile(description_, text, kMaxDescriptionBytes) || !TextProblem(text).empty()) return;
   const Json show = Json::parse(text, nullptr, false);
   if (show.is_discarded()) return;
   std::vector<const Json*> todo{&show};
@@ -327,23 +356,30 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
   const std::string target = FolderPath(ScrName());
-  Capture out, err;
-  std::vector<std::string> args = {"build", description_, "-o", target};
-  if (!runtime_.empty()) args.insert(args.end(), {"--runtime", runtime_});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  const int code = RunBuild((int)argv.size(), argv.data(), out.stream(), err.stream());
-  if (code != kExitOk) {
+  const std::string runtime = runtime_.empty() ? showpack::DefaultRuntime(ExecutableDir(nullptr)) : runtime_;
+  std::unique_ptr<showpack::Show> show;
+  showpack::Built built;
+  showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) {
+    const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
+    showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;
+    r.exitCode = done.exitCode;
+    r.problems.insert(r.problems.end(), done.problems.begin(), done.problems.end());
+  }
+  if (!r.ok()) {
     Json problems = Json::array();
-    std::string report = Trimmed(err.Text());
-    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
-    for (const ShowProblem& p : SplitProblems(report, description_))
+    for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show was not built"}, {"problems", problems}});
   }
+  // what build says on its output, as it says it
+  std::string report;
+  for (const Problem& p : r.problems)
+    if (p.severity == Severity::kReport || p.severity == Severity::kNote) report += "showpack: " + p.Labelled() + "\n";
+  report += "showpack: " + showpack::Describe(built);
   uint64_t size = 0;
   RegularFileSize(target, size);
-  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", Trimmed(out.Text())}});
+  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", report}});
 }
 
 void StudioApi::Download(const StudioRequest& req, StudioReply& res) {

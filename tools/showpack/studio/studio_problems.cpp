@@ -1,8 +1,6 @@
 #include "tools/showpack/studio/studio_problems.h"
 
-#include "show/registry.h"
-#include "tools/showpack/description/description.h"
-#include "tools/showpack/io/errors.h"
+#include "tools/showpack/api/showpack.h"
 
 namespace {
 
@@ -36,13 +34,14 @@ std::vector<ShowProblem> SplitProblems(const std::string& report, const std::str
   return problems;
 }
 
+std::vector<ShowProblem> ShowProblems(const std::vector<Problem>& problems, const std::string& path) {
+  std::vector<ShowProblem> out;
+  for (const Problem& p : problems)
+    if (p.severity == Severity::kError) out.push_back({p.item, p.file == path ? p.Text() : p.Line()});
+  return out;
+}
+
 std::vector<ShowProblem> FindShowProblems(const std::string& path) {
-  ItemRegistry registry;
-  ShowDescription show;
-  try {
-    ReadDescription(path, show);
-  } catch (const ShowpackError& e) {
-    return SplitProblems(e.message, path);
-  }
-  return {};
+  std::unique_ptr<showpack::Show> show;
+  return ShowProblems(showpack::LoadDescription(path, showpack::LoadSettings(), show).problems, path);
 }
