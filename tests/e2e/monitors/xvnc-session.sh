@@ -9,9 +9,9 @@
 # it: a prefix's desktop belongs to the display it was started on. Sessions of one prefix take
 # turns (a lock beside it). Its X11 driver is unmanaged (no window manager on this display).
 #
-# Requests (the environment variable SS_XVNC_DIR holds the session folder as a Windows path):
-# write a one-line file "request" there; the answer replaces it as the file "answer" ("ok", or a
-# line that starts with "error"). A request is one of
+# Requests (the environment variable SS_XVNC_DIR holds the session folder as a Windows path,
+# SS_XVNC_UNIX_DIR as a Unix one): write a one-line file "request" there; the answer replaces it
+# as the file "answer" ("ok", or a line that starts with "error"). A request is one of
 #   layout WxH+X+Y [WxH+X+Y ...] PRIMARY  the screens in X coordinates (the desktop is their bounding
 #                                         box), outputs VNC-0, VNC-1, ... in order; PRIMARY is the
 #                                         index of the primary one. Answered once xrandr shows it.
@@ -103,7 +103,7 @@ Serve() {
           fi ;;
         *) answer="error unknown request: $line" ;;
       esac
-      echo "$answer" | tr '\n' ' ' >"$work/answer.part"
+      printf '%s\n' "$answer" | tr '\n' ' ' | sed 's/ *$//' >"$work/answer.part"
       mv "$work/answer.part" "$work/answer"
     fi
     sleep 0.05
@@ -112,7 +112,7 @@ Serve() {
 Serve </dev/null >/dev/null 2>&1 &
 service=$!
 
-export SS_XVNC_DIR="Z:${work//\//\\}"
+export SS_XVNC_DIR="Z:${work//\//\\}" SS_XVNC_UNIX_DIR=$work
 root=$(cd "$here/../../.." && pwd)
 "$root/scripts/wine-run.sh" --prepare
 "$root/scripts/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
