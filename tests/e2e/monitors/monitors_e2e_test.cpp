@@ -279,6 +279,22 @@ void ExpectPointerHiddenOnEveryMonitor(MonitorRun& r) {
   }
 }
 
+// No point of a monitor shows the bare desktop (a grid of nine on each).
+void ExpectNothingUncovered(MonitorRun& r, const std::string& when) {
+  Sleep(700);
+  Desktop d;
+  r.Expect(d.Take(), "no capture");
+  for (size_t i = 0; i < r.layout.screens.size(); ++i) {
+    RECT m = r.layout.Monitor((int)i);
+    for (int a = 1; a < 4; ++a)
+      for (int b = 1; b < 4; ++b) {
+        int x = m.left + (m.right - m.left) * a / 4, y = m.top + (m.bottom - m.top) * b / 4;
+        r.Expect(d.At(x, y) != kRoot, when + ": monitor " + std::to_string(i) + " uncovered at " + std::to_string(x) +
+                                          "," + std::to_string(y));
+      }
+  }
+}
+
 Layout TwoLeftOfPrimary() {  // 800x600 left of the primary, which is the second output
   Layout l;
   l.screens = {{0, 0, 800, 600}, {800, 0, kShowW, kShowH}};
@@ -429,21 +445,22 @@ TEST(Monitors, DisplayChangesWhileTheShowPlaysKeepEveryMonitorCovered) {
         } else {
           // a resized window is erased to the fill colour: every monitor shows something of the
           // show or black, none the bare desktop
-          Sleep(700);
-          Desktop d;
-          r.Expect(d.Take(), "no capture");
-          for (size_t i = 0; i < next.screens.size(); ++i) {
-            RECT m = next.Monitor((int)i);
-            for (int a = 1; a < 4; ++a)
-              for (int b = 1; b < 4; ++b) {
-                int x = m.left + (m.right - m.left) * a / 4, y = m.top + (m.bottom - m.top) * b / 4;
-                r.Expect(d.At(x, y) != kRoot, std::string(s.what) + ": monitor " + std::to_string(i) +
-                                                  " uncovered at " + std::to_string(x) + "," + std::to_string(y));
-              }
-          }
+          ExpectNothingUncovered(r, s.what);
         }
         xvnc::Shot(s.what);
       }
+      // changes in quick succession, each one seen by Windows before the next: the saver keeps up
+      for (int i = 0; i < 8; ++i) {
+        Layout next;
+        next.screens = {{0, 0, 800 + 64 * i, 600}, {800 + 64 * i, 0, kShowW, kShowH}};
+        if (i % 2) next.screens.push_back({1824 + 64 * i, 0, 640, 480});
+        next.primary = 1;
+        std::string applied = xvnc::Apply(next);
+        r.Expect(applied.empty(), "a quick change: " + applied);
+        r.layout = next;
+      }
+      r.Expect(WaitWindowsFit(r.layout).empty(), "after quick changes: " + WaitWindowsFit(r.layout));
+      ExpectNothingUncovered(r, "after quick changes");
       Key(VK_ESCAPE);
     };
     RunSaver(run, {{"Standard", 0}, {"Escape", 1}});
