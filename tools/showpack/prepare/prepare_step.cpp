@@ -1,12 +1,15 @@
 #include "tools/showpack/prepare/prepare_step.h"
 
 #include <string.h>
+
+#include <memory>
 #include <unistd.h>
 
 #include "show/picture_item.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/scr/embedded_sources.h"
 #include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/progress.h"
 #include "tools/showpack/prepare/prepare_fields.h"
 
 namespace {
@@ -30,15 +33,11 @@ Problem FileProblem(Severity severity, const std::string& file, const std::strin
 void PreparePictures(ShowDescription& show, std::vector<Problem>& report, FILE* progress) {
   int turned = 0, lossless = 0, scaled = 0, stripped = 0, pictures = 0;
   long long saved = 0;
-#ifdef _WIN32
-  const bool terminal = false;
-#else
-  const bool terminal = progress && isatty(fileno(progress)) != 0;
-#endif
+  std::unique_ptr<ProgressLine> bar;
+  if (progress) bar.reset(new ProgressLine(progress, "making pictures ready", (double)show.sources.size(), "files"));
   size_t done = 0;
   for (auto& entry : show.sources) {
-    if (terminal)
-      fprintf(progress, "\rmaking pictures ready: %zu of %zu files", ++done, show.sources.size()), fflush(progress);
+    if (bar) bar->Update((double)done++);
     ShowItem* item = const_cast<ShowItem*>(entry.first);
     if (item->typeId != kPictureItem) continue;
     PictureItem& pic = *static_cast<PictureItem*>(item);
@@ -65,7 +64,7 @@ void PreparePictures(ShowDescription& show, std::vector<Problem>& report, FILE* 
     SetEmbeddedBytes(entry.second, std::move(r.bytes));
     turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
   }
-  if (terminal) fprintf(progress, "\r%60s\r", "");
+  bar.reset();
   if (turned + scaled + stripped == 0) return;
   std::string line = "pictures made ready:";
   if (turned) line += " " + std::to_string(turned) + " turned upright (" + std::to_string(lossless) + " losslessly),";
