@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/render/media_duration.h"
 
 namespace showpack_test {
 namespace {
@@ -256,6 +257,37 @@ TEST_F(RenderTest, AVideoShowsInItsWindowUntilStopped) {
     EXPECT_EQ(f.At(50, 25), 0x0000ffu) << "frame " << k;
   }
   EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 14)).At(35, 25), 0x0000ffu) << "stopped: the window is gone";
+}
+
+TEST(MediaSeconds, WaveAndMidiLengthsAreReadFromTheirFiles) {
+  auto block = [](const std::string& bytes, DataBlock& b) {
+    memcpy(b.Allocate((DWORD)bytes.size()), bytes.data(), bytes.size());
+    return &b;
+  };
+  DataBlock a, b, c, d;
+  double s = 0;
+  ASSERT_TRUE(WaveSeconds(*block(ToneWav(700), a), s));
+  EXPECT_NEAR(s, 0.7, 1e-9);
+  ASSERT_TRUE(MidiSeconds(*block(Tune(), b), s));
+  EXPECT_NEAR(s, 0.5, 1e-9);  // 96 ticks at 96 a quarter, 120 beats a minute
+  // a tempo of 60 beats a minute (1,000,000 us a quarter) at its start: twice as long
+  std::string slow = Tune();
+  slow.insert(22, std::string("\0\xff\x51\x03\x0f\x42\x40", 7));
+  slow[21] = (char)(slow[21] + 7);
+  ASSERT_TRUE(MidiSeconds(*block(slow, c), s));
+  EXPECT_NEAR(s, 1.0, 1e-9);
+  EXPECT_FALSE(MidiSeconds(*block(Tune().substr(0, 10), d), s));
+}
+
+TEST_F(RenderTest, APlayThatWaitsHoldsTheShowAsLongAsItsSound) {
+  Write("tone.wav", ToneWav(700));
+  Show("{\"kind\": \"media\", \"name\": \"T\", \"file\": \"tone.wav\"}, {\"kind\": \"fill\", \"colour\": \"#0000ff\"},"
+       "{\"kind\": \"play\", \"media\": \"T\", \"waitUntilDone\": true, \"passes\": 2},"
+       "{\"kind\": \"fill\", \"colour\": \"#ff0000\"}, {\"kind\": \"delay\", \"duration\": 300}");
+  RunResult r = Render(dir + "show.json", dir + "f", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 13)).At(5, 5), 0x0000ffu) << "1.3 s: the second pass plays";
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 15)).At(5, 5), 0xff0000u) << "1.5 s: both passes are over";
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ const CommandOptions kRenderOptions = {
     "desktop and wallpaper snapshots as a grey-blue stand-in. WAV, MP3 and MIDI items (the last\n"
     "through fluidsynth) are mixed into an MP4's sound from when they start until they are stopped;\n"
     "a video's frames show in its window (natively, through ffmpeg). A play that waits until done\n"
-    "does not hold the show. When each medium starts is listed.\n"
+    "holds the show as long as the medium lasts (MP3s and videos natively). When each medium\n"
+    "starts is listed.\n"
     "A description is checked and its pictures made ready as build does, with the same messages.\n",
     nullptr, 0, false};
 

@@ -60,5 +60,5 @@ class FfmpegFrames : public VideoFrames {
 std::unique_ptr<VideoFrames> OpenVideoFrames(const DataBlock& bytes, double fps, std::string& why) {
   std::unique_ptr<FfmpegFrames> frames(new FfmpegFrames);
   if (!frames->Open(bytes, fps, why)) return nullptr;
-  return std::move(frames);
+  return frames;
 }

@@ -35,7 +35,11 @@ class VideoLayer : public FrameSink {
   const std::vector<MediaStart>& events_;
   double fps_;
   size_t seen_ = 0;
-  const MediaStart* playing_ = nullptr;  // the video in the window, or none
+  // The video in the window: its play's place in events_ (which grows while the show plays, so no
+  // pointer into it is kept), or none.
+  static const size_t kNone = (size_t)-1;
+  size_t playing_ = kNone;
+  const MediaStart& Playing() const { return events_[playing_]; }
   std::unique_ptr<VideoFrames> frames_;
   PixelBuffer picture_, composed_;
   long long shown_ = 0;  // frames of this play taken so far
