@@ -18,8 +18,7 @@
 #include "tools/showpack/io/files.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/photos/photo_show.h"
-#include "tools/showpack/prepare/prepare_step.h"
-#include "tools/showpack/check/runtime_check.h"
+#include "tools/showpack/check/show_pass.h"
 
 namespace {
 
@@ -83,11 +82,9 @@ void ReportWarnings(const ShowDescription& show, FILE* err) {
   for (const std::string& w : show.warnings) fprintf(err, "showpack: warning: %s: %s\n", show.file.c_str(), w.c_str());
 }
 
-// The saver's own checks of every item; what they mend is reported on out.
-void CheckForTheSaver(ShowDescription& show, FILE* out) {
-  std::vector<std::string> notes;
-  CheckAsTheRuntimeLoads(show, notes);
-  for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
+// The pass's end: the saver's problems thrown, what its checks mended reported on out.
+void FinishPass(ShowPass& pass, const ShowDescription& show, FILE* out) {
+  for (const std::string& n : pass.Finish()) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
 }
 
 int Report(const ShowpackError& e, FILE* err) {
@@ -115,8 +112,8 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     show.strict = a.strict;
     ReadDescription(path, show);
     ReportWarnings(show, err);
-    PreparePictures(show, out);   // as build does: the saver's checks see the pictures it will get
-    CheckForTheSaver(show, out);
+    ShowPass pass(show, out, ShowPass::Options());  // as build does: the checks see the pictures it would store
+    FinishPass(pass, show, out);
     if (!a.runtime.empty()) CheckRuntime(a.runtime);
     fprintf(out, "%s: valid: %d items, version %s\n", path.c_str(), show.items.GetSize(),
             FormatVersion(show.version).c_str());
@@ -144,9 +141,9 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     ReportWarnings(show, err);
     const std::string runtime = CheckRuntime(a.runtime);
     if (runtime == target) Fail(kExitUsage, "the output " + target + " is the runtime itself");
-    PreparePictures(show, out);
-    CheckForTheSaver(show, out);  // on the pictures as they are prepared
-    AttachEmbeddedFiles(show);
+    // Each picture is made ready and checked on the workers a little ahead of the writer, which
+    // writes what was checked; what the saver would refuse ends the build before it is committed.
+    ShowPass pass(show, out, ShowPass::Options());
 
     AtomicOutput output(target);
     FILE* in = OpenForReading(runtime);
@@ -166,13 +163,14 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     file.writeBehind = true;  // the commit syncs the file
     try {
       CArchive ar(&file, CArchive::store, 1 << 16);
-      WriteShow(ar, show.items, show.version, nullptr, &show.form);
+      WriteShow(ar, show.items, show.version, nullptr, &show.form, &pass);
       ar.Close();
     } catch (const CFileException&) {
       Fail(kExitIo, target + ": write failed (is the disk full?)");
     } catch (const CException&) {
       Fail(kExitInvalidShow, path + ": the show could not be written");
     }
+    FinishPass(pass, show, out);
     output.Commit();
     fprintf(out, "showpack: wrote %s: %d items, version %s, show %s bytes after the runtime\n", target.c_str(),
             show.items.GetSize(), FormatVersion(show.version).c_str(), Thousands(file.position).c_str());

@@ -1,12 +1,8 @@
 #include "tools/showpack/prepare/prepare_step.h"
 
-#include <string.h>
-#include <unistd.h>
+#include <string>
 
-#include "show/picture_item.h"
 #include "tools/showpack/description/description.h"
-#include "tools/showpack/scr/embedded_sources.h"
-#include "tools/showpack/io/errors.h"
 #include "tools/showpack/prepare/prepare_fields.h"
 
 namespace {
@@ -19,43 +15,19 @@ std::string Thousands(long long n) {
 
 }  // namespace
 
-void PreparePictures(ShowDescription& show, FILE* out) {
-  int turned = 0, lossless = 0, scaled = 0, stripped = 0, pictures = 0;
-  long long saved = 0;
-#ifdef _WIN32
-  const bool terminal = false;
-#else
-  const bool terminal = isatty(fileno(out)) != 0;
-#endif
-  size_t done = 0;
-  for (auto& entry : show.sources) {
-    if (terminal) fprintf(out, "\rmaking pictures ready: %zu of %zu files", ++done, show.sources.size()), fflush(out);
-    ShowItem* item = const_cast<ShowItem*>(entry.first);
-    if (item->typeId != kPictureItem) continue;
-    PictureItem& pic = *static_cast<PictureItem*>(item);
-    if (pic.IsText()) continue;
-    // One picture in memory at a time: what is made ready stays in memory for the build, what is
-    // not is read from its file again when the show is written.
-    LoadEmbeddedBlock(entry.second, pic.imageData);
-    struct Release {
-      DataBlock& block;
-      ~Release() { block.Free(); }
-    } release{pic.imageData};
-    auto own = show.prepare.find(item);
-    const PrepareSettings settings = ResolvePrepare(own != show.prepare.end() ? own->second : PrepareFields(), show.pictureDefaults);
-    ++pictures;
-    PrepareResult r = PreparePictureBytes(pic.imageData.data(), pic.imageData.size(), settings);
-    if (!r.error.empty()) Fail(kExitInvalidShow, entry.second.path + ": " + r.error);
-    if (r.unavailable)
-      fprintf(out, "showpack: %s: this build of showpack cannot turn or scale pictures; stored as it is\n",
-              entry.second.path.c_str());
-    if (!r.changed) continue;
-    if (r.bytes.size() > 0xFFFFFFFFull) Fail(kExitInvalidShow, entry.second.path + ": too large after preparation");
-    saved += (long long)pic.imageData.size() - (long long)r.bytes.size();
-    SetEmbeddedBytes(entry.second, std::move(r.bytes));
-    turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
-  }
-  if (terminal) fprintf(out, "\r%60s\r", "");
+PrepareSettings PrepareSettingsOf(const ShowDescription& show, const ShowItem* item) {
+  auto own = show.prepare.find(item);
+  return ResolvePrepare(own != show.prepare.end() ? own->second : PrepareFields(), show.pictureDefaults);
+}
+
+void PrepareTally::Add(const PrepareResult& r, size_t sizeBefore, size_t sizeAfter) {
+  ++pictures;
+  if (!r.changed) return;
+  saved += (long long)sizeBefore - (long long)sizeAfter;
+  turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
+}
+
+void PrepareTally::Print(FILE* out) const {
   if (turned + scaled + stripped == 0) return;
   std::string line = "showpack: pictures made ready:";
   if (turned) line += " " + std::to_string(turned) + " turned upright (" + std::to_string(lossless) + " losslessly),";

@@ -16,10 +16,9 @@
 #include "show/writer.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/scr/embedded_sources.h"
-#include "tools/showpack/check/runtime_check.h"
+#include "tools/showpack/check/show_pass.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
-#include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/render/audio_mix.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
@@ -125,9 +124,10 @@ std::vector<BYTE> LoadPayload(const std::string& path, FILE* out) {
   }
   ShowDescription show;
   ReadDescription(path, show);
-  PreparePictures(show, out);
-  std::vector<std::string> notes;  // what build would mend, the render mends too
-  CheckAsTheRuntimeLoads(show, notes);
+  ShowPass::Options options;
+  options.keep = true;  // the show is written whole below
+  ShowPass pass(show, out, options);
+  const std::vector<std::string> notes = pass.Finish();  // what build would mend, the render mends too
   for (const std::string& n : notes) fprintf(out, "showpack: note: %s: %s\n", show.file.c_str(), n.c_str());
   AttachEmbeddedFiles(show);
   try {
