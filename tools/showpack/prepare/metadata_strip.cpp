@@ -90,6 +90,21 @@ std::vector<uint8_t> StripPngMetadata(const uint8_t* data, size_t size) {
   return out;
 }
 
+// Walks as far as the strip and the EXIF reader walk, whichever goes further.
+size_t JpegHeadLength(const uint8_t* data, size_t size) {
+  size_t at = 2;
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return at;  // no marker where one must be: what follows is not looked at
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xFF) { ++at; continue; }
+    if (marker == 0xDA) return at + 4;
+    const size_t length = (size_t)data[at + 2] << 8 | data[at + 3];
+    if (length < 2) return at + 4;
+    at += 2 + length;
+  }
+  return size;
+}
+
 bool DefaultPreparationChanges(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8)

@@ -27,6 +27,9 @@ struct PrepareResult {
 PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const PrepareSettings& settings);
 // Whether the default settings (upright, metadata out, any size) would change the file; cheap.
 bool DefaultPreparationChanges(const uint8_t* data, size_t size);
+// How many leading bytes of a JPEG hold every segment before its first scan: all that
+// DefaultPreparationChanges looks at in one. size when the scan does not start in data[0, size).
+size_t JpegHeadLength(const uint8_t* data, size_t size);
 
 // JPEG quality of a scaled picture, and of a turned one whose geometry does not allow a lossless turn.
 const int kScaledJpegQuality = 92;
