@@ -13,8 +13,6 @@
 
 namespace {
 
-const size_t kMaxReported = 40;
-
 std::string g_lastMessage;  // the message box the preparation showed (on the checking thread)
 
 int RecordMessage(const char* text, UINT) {
@@ -68,14 +66,17 @@ SaverCheck::~SaverCheck() {
   GetItemRegistry()->GetItemList().RemoveAll();
 }
 
-std::string SaverCheck::Describe(int i) const {
+// A problem of item i of the show.
+Problem SaverCheck::ItemProblem(int i, Severity severity, const std::string& field, const std::string& message) const {
   const ShowItem& item = *show_.items.ItemAt(i);
   ItemContext context;
   context.showIndex = i;
   context.kindName = KindName(item);
   context.location = i < (int)show_.locations.size() ? show_.locations[i] : "";
   context.itemName = AnsiToUtf8(item.name.text.c_str());
-  return context.Describe();
+  Problem p = context.MakeProblem(severity, field, message);
+  p.file = show_.file;
+  return p;
 }
 
 void SaverCheck::Mend(int i, const ArithmeticRecode& found) {
@@ -89,9 +90,11 @@ void SaverCheck::Mend(int i, const ArithmeticRecode& found) {
     // own, the snapshot is shown at the screen's size.
     const bool sized = picture.fitToScreen || picture.displayWidth || picture.displayHeight;
     if (!sized && !(show_.version > 4.01f)) {  // the record stores sizes above 4.01 only
-      mendProblems_.push_back(Describe(i) + ": field \"file\": a snapshot picture without a file is shown at the "
-                              "screen's size, which a show of version " + FormatVersion(show_.version) +
-                              " cannot store; give a file of the size to show it at, or choose a newer \"version\"");
+      mendProblems_.push_back(ItemProblem(i, Severity::kError, "file",
+                                          "a snapshot picture without a file is shown at the screen's size, which a "
+                                          "show of version " + FormatVersion(show_.version) +
+                                              " cannot store; give a file of the size to show it at, or choose a newer "
+                                              "\"version\""));
       return;
     }
     if (!sized) picture.fitToScreen = 1;
@@ -100,24 +103,25 @@ void SaverCheck::Mend(int i, const ArithmeticRecode& found) {
     SetEmbeddedBytes(standIn, StandInPicture());
     show_.sources[item] = standIn;
     show_.form.records.erase(i);
-    notes.push_back(Describe(i) + ": a " + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
-                    " snapshot without a file: build stores a 1 x 1 stand-in picture, which the saver replaces "
-                    "with the snapshot when it first shows the picture" +
-                    (sized ? "" : ", shown at the screen's size (\"fitToScreen\")"));
+    notes.push_back(ItemProblem(i, Severity::kNote, "",
+                                std::string("a ") + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
+                                    " snapshot without a file: build stores a 1 x 1 stand-in picture, which the "
+                                    "saver replaces with the snapshot when it first shows the picture" +
+                                    (sized ? "" : ", shown at the screen's size (\"fitToScreen\")")));
   }
   if (!found.found) return;
   auto src = show_.sources.find(item);
   const std::string file = src == show_.sources.end() ? "its picture" : "\"" + src->second.path + "\"";
   if (!found.recoded) {
-    mendProblems_.push_back(Describe(i) + ": field \"file\": " + file +
-                            " is an arithmetic-coded JPEG, which the saver cannot show, and re-encoding it failed: " +
-                            found.why);
+    mendProblems_.push_back(ItemProblem(i, Severity::kError, "file",
+                                        file + " is an arithmetic-coded JPEG, which the saver cannot show, and "
+                                               "re-encoding it failed: " + found.why));
     return;
   }
-  notes.push_back(Describe(i) + ": " + file +
-                  " is an arithmetic-coded JPEG, which the saver cannot show: build stores it re-encoded "
-                  "with Huffman coding, every pixel the same (" + std::to_string(found.before) + " -> " +
-                  std::to_string(found.after) + " bytes)");
+  notes.push_back(ItemProblem(i, Severity::kNote, "",
+                              file + " is an arithmetic-coded JPEG, which the saver cannot show: build stores it "
+                                     "re-encoded with Huffman coding, every pixel the same (" +
+                                  std::to_string(found.before) + " -> " + std::to_string(found.after) + " bytes)"));
   show_.form.records.erase(i);  // the stored size changes
 }
 
@@ -136,19 +140,16 @@ void SaverCheck::Prepare(int i) {
     if (c == '\n' || c == '\r') c = ' ';
   said.erase(0, said.find_first_not_of(' '));
   said.erase(said.find_last_not_of(' ') + 1);
-  prepareProblems_.push_back(Describe(i) + ": the saver would refuse to start with this item" +
-                             (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
-                                           : ": it would say \"" + AnsiToUtf8(said) + "\""));
+  prepareProblems_.push_back(ItemProblem(
+      i, Severity::kError, "",
+      "the saver would refuse to start with this item" +
+          (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
+                        : ": it would say \"" + AnsiToUtf8(said) + "\"")));
 }
 
 void SaverCheck::ThrowProblems() const {
   if (!HasProblems()) return;
-  std::vector<std::string> problems = mendProblems_;
+  std::vector<Problem> problems = mendProblems_;
   problems.insert(problems.end(), prepareProblems_.begin(), prepareProblems_.end());
-  std::string message;
-  for (size_t i = 0; i < problems.size() && i < kMaxReported; ++i)
-    message += (i ? "\n" : "") + show_.file + ": " + problems[i];
-  if (problems.size() > kMaxReported)
-    message += "\n" + show_.file + ": ... and " + std::to_string(problems.size() - kMaxReported) + " more";
-  Fail(kExitInvalidShow, message);
+  FailWith(kExitInvalidShow, problems);
 }

@@ -43,13 +43,14 @@ class SaverCheck {
   // The saver's preparation of item i, its picture's bytes in imageData.
   void Prepare(int i);
   bool HasProblems() const { return !mendProblems_.empty() || !prepareProblems_.empty(); }
-  // Throws ShowpackError (kExitInvalidShow) listing every item the saver would refuse, if any.
+  // Throws ShowpackError (kExitInvalidShow) listing every item the saver would refuse (as values in
+  // its problems too), if any.
   void ThrowProblems() const;
-  std::vector<std::string> notes;  // what was mended
+  std::vector<Problem> notes;  // what was mended
 
  private:
-  std::string Describe(int i) const;
+  Problem ItemProblem(int i, Severity severity, const std::string& field, const std::string& message) const;
   ShowDescription& show_;
-  std::vector<std::string> mendProblems_, prepareProblems_;
+  std::vector<Problem> mendProblems_, prepareProblems_;
   MessageBoxHook previous_;
 };

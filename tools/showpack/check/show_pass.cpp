@@ -35,6 +35,14 @@ struct PictureJob {
   void Run();
 };
 
+Problem FileProblem(Severity severity, const std::string& file, const std::string& message) {
+  Problem p;
+  p.severity = severity;
+  p.file = file;
+  p.message = message;
+  return p;
+}
+
 void PictureJob::Run() {
   try {
     DataBlock& block = picture->imageData;
@@ -42,9 +50,11 @@ void PictureJob::Run() {
     sizeBefore = sizeAfter = block.size();
     if (prepare) {
       prepared = PreparePictureBytes(block.data(), block.size(), settings);
-      if (!prepared.error.empty()) Fail(kExitInvalidShow, source->path + ": " + prepared.error);
+      if (!prepared.error.empty())
+        FailWith(kExitInvalidShow, {FileProblem(Severity::kError, source->path, prepared.error)});
       if (prepared.changed) {
-        if (prepared.bytes.size() > 0xFFFFFFFFull) Fail(kExitInvalidShow, source->path + ": too large after preparation");
+        if (prepared.bytes.size() > 0xFFFFFFFFull)
+          FailWith(kExitInvalidShow, {FileProblem(Severity::kError, source->path, "too large after preparation")});
         sizeAfter = prepared.bytes.size();
         memcpy(block.Allocate((DWORD)sizeAfter), prepared.bytes.data(), sizeAfter);
         std::vector<uint8_t>().swap(prepared.bytes);
@@ -77,13 +87,14 @@ struct ShowPassWork {
   size_t added = 0;              // jobs given to the pool
   size_t ahead = 0;              // how many jobs may be given ahead of the one the pass waits for
   PrepareTally tally;
+  std::vector<Problem> report;
   size_t sourcesDone = 0;
   bool terminal = false;
   WorkPool pool;  // the last member: its workers are done before the jobs and the check go
 };
 
-ShowPass::ShowPass(ShowDescription& show, FILE* out, Options options)
-    : show_(show), out_(out), options_(options), work_(new ShowPassWork(show)) {
+ShowPass::ShowPass(ShowDescription& show, FILE* progress, Options options)
+    : show_(show), progress_(progress), options_(options), work_(new ShowPassWork(show)) {
   ShowPassWork& w = *work_;
   const int count = show.items.GetSize();
   w.jobOf.assign((size_t)count, -1);
@@ -104,7 +115,7 @@ ShowPass::ShowPass(ShowDescription& show, FILE* out, Options options)
   // Every worker busy and a picture or two ready for the writer; no more, as each holds its bytes.
   w.ahead = (size_t)WorkPool::ProcessorWorkers() + 2;
 #ifndef _WIN32
-  w.terminal = out && options.prepare && isatty(fileno(out)) != 0;
+  w.terminal = progress && options.prepare && isatty(fileno(progress)) != 0;
 #endif
 }
 
@@ -115,11 +126,15 @@ void ShowPass::AddJobs(size_t upTo) {
   for (; w.added < w.jobs.size() && w.added < upTo; ++w.added) w.pool.Add(&w.jobs[w.added]);
 }
 
+// The item's block holds its file's head again, as the description's reading left it.
 void ShowPass::Release(int index) {
   if (options_.keep || index < 0) return;
   ShowItem* item = show_.items.ItemAt(index);
-  if (item->typeId == kPictureItem && !static_cast<PictureItem*>(item)->IsText() && show_.sources.count(item))
-    static_cast<PictureItem*>(item)->imageData.Free();
+  auto src = show_.sources.find(item);
+  if (src == show_.sources.end()) return;
+  DataBlock* block = EmbeddedData(*item);
+  const std::vector<unsigned char>& head = src->second.head;
+  if (block) memcpy(block->Allocate((DWORD)head.size()), head.data(), head.size());
 }
 
 void ShowPass::FinishItem(int index) {
@@ -133,9 +148,9 @@ void ShowPass::FinishItem(int index) {
     PictureJob& job = w.jobs[(size_t)j];
     if (job.failed) throw job.error;
     if (options_.prepare) {
-      if (job.prepared.unavailable && out_)
-        fprintf(out_, "showpack: %s: this build of showpack cannot turn or scale pictures; stored as it is\n",
-                job.source->path.c_str());
+      if (job.prepared.unavailable)
+        w.report.push_back(FileProblem(Severity::kReport, job.source->path,
+                                       "this build of showpack cannot turn or scale pictures; stored as it is"));
       w.tally.Add(job.prepared, job.sizeBefore, job.sizeAfter);
     }
     found = job.recode;
@@ -146,7 +161,7 @@ void ShowPass::FinishItem(int index) {
   }
   auto src = show_.sources.find(item);
   if (src != show_.sources.end() && w.terminal)
-    fprintf(out_, "\rmaking pictures ready: %zu of %zu files", ++w.sourcesDone, show_.sources.size()), fflush(out_);
+    fprintf(progress_, "\rmaking pictures ready: %zu of %zu files", ++w.sourcesDone, show_.sources.size()), fflush(progress_);
   w.check.Mend(index, found);
   w.check.Prepare(index);
   if (src == show_.sources.end()) return;
@@ -163,20 +178,22 @@ void ShowPass::BeforeRecord(ShowItem&, int index) {
   if (work_->check.HasProblems()) Finish();  // nothing more is worth writing
 }
 
-std::vector<std::string> ShowPass::Finish() {
+const std::vector<Problem>& ShowPass::Report() const { return work_->report; }
+
+std::vector<Problem> ShowPass::Finish() {
   ShowPassWork& w = *work_;
   while (next_ < show_.items.GetSize()) {
     Release(next_ - 1);
     FinishItem(next_++);
   }
   Release(next_ - 1);
-  if (w.terminal) fprintf(out_, "\r%60s\r", "");
-  if (out_ && options_.prepare) w.tally.Print(out_);
+  if (w.terminal) fprintf(progress_, "\r%60s\r", "");
+  if (options_.prepare) w.tally.Report(w.report);
   w.check.ThrowProblems();
   return w.check.notes;
 }
 
-void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes) {
+void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<Problem>& notes) {
   ShowPass::Options options;
   options.prepare = false;
   options.keep = true;

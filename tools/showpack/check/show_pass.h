@@ -22,12 +22,13 @@ class ShowPass : public WriteItemsWatcher {
   struct Options {
     bool prepare = true;  // make the pictures ready; false: check them as they are
     // What was made ready or mended stays the item's source once the pass is past it, for a later
-    // AttachEmbeddedFiles. Otherwise a picture's bytes are in its block while the writer writes the
-    // item, and let go before the next (media blocks point at their files).
+    // AttachEmbeddedFiles: the show is then as build stores it, and holds what was made ready.
+    // Otherwise an item's embedded bytes are in its block while the writer writes it, and the item
+    // is as it was read once the writer is past it.
     bool keep = false;
   };
-  // Progress (on a terminal) and the preparation's lines go to out (nullptr: nowhere).
-  ShowPass(ShowDescription& show, FILE* out, Options options);
+  // progress, when a terminal, shows how far the pass is.
+  ShowPass(ShowDescription& show, FILE* progress, Options options);
   ~ShowPass() override;  // stops the workers
   ShowPass(const ShowPass&) = delete;
   ShowPass& operator=(const ShowPass&) = delete;
@@ -36,9 +37,12 @@ class ShowPass : public WriteItemsWatcher {
   // refuse one of them, the rest are checked too and the problems thrown (Finish). Throws
   // ShowpackError naming the file of a picture that cannot be read or made ready.
   void BeforeRecord(ShowItem& item, int index) override;
-  // Finishes the remaining items, prints the preparation's summary, throws ShowpackError
-  // (kExitInvalidShow) listing every item the saver would refuse, and returns what was mended.
-  std::vector<std::string> Finish();
+  // Finishes the remaining items, adds the preparation's summary to the report, throws
+  // ShowpackError (kExitInvalidShow) listing every item the saver would refuse, and returns what was
+  // mended (Severity::kNote).
+  std::vector<Problem> Finish();
+  // What the preparation did (Severity::kReport), so far: reported although a later step fails.
+  const std::vector<Problem>& Report() const;
 
  private:
   void FinishItem(int index);
@@ -46,7 +50,7 @@ class ShowPass : public WriteItemsWatcher {
   void AddJobs(size_t upTo);
 
   ShowDescription& show_;
-  FILE* out_;
+  FILE* progress_;
   Options options_;
   std::unique_ptr<ShowPassWork> work_;
   int next_ = 0;  // the first item not finished yet
@@ -54,4 +58,4 @@ class ShowPass : public WriteItemsWatcher {
 
 // The pass without preparation or writing: the saver's checks alone, what they mend set as the
 // items' sources. Throws as Finish does.
-void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes);
+void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<Problem>& notes);

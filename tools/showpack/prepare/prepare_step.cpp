@@ -27,13 +27,16 @@ void PrepareTally::Add(const PrepareResult& r, size_t sizeBefore, size_t sizeAft
   turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
 }
 
-void PrepareTally::Print(FILE* out) const {
+void PrepareTally::Report(std::vector<Problem>& report) const {
   if (turned + scaled + stripped == 0) return;
-  std::string line = "showpack: pictures made ready:";
+  std::string line = "pictures made ready:";
   if (turned) line += " " + std::to_string(turned) + " turned upright (" + std::to_string(lossless) + " losslessly),";
   if (scaled) line += " " + std::to_string(scaled) + " scaled down,";
   if (stripped) line += " " + std::to_string(stripped) + " stripped of metadata,";
   line += " of " + std::to_string(pictures) + "; " +
           (saved >= 0 ? Thousands(saved) + " bytes saved" : Thousands(-saved) + " bytes more (re-encoded at high quality)");
-  fprintf(out, "%s\n", line.c_str());
+  Problem p;
+  p.severity = Severity::kReport;
+  p.message = line;
+  report.push_back(p);
 }

@@ -3,8 +3,10 @@
 // show pass (check/show_pass.h) runs it on its workers, in list order for what it reports.
 #pragma once
 #include <stddef.h>
-#include <stdio.h>
 
+#include <vector>
+
+#include "tools/showpack/io/problem.h"
 #include "tools/showpack/prepare/picture_prepare.h"
 
 class ShowItem;
@@ -19,6 +21,6 @@ struct PrepareTally {
   long long saved = 0;
   // One picture that the step looked at, what it did, and its size before and after.
   void Add(const PrepareResult& r, size_t sizeBefore, size_t sizeAfter);
-  // "showpack: pictures made ready: ..." when anything changed; nothing otherwise.
-  void Print(FILE* out) const;
+  // "pictures made ready: ..." (Severity::kReport) when anything changed; nothing otherwise.
+  void Report(std::vector<Problem>& report) const;
 };

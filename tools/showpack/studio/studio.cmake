@@ -31,9 +31,9 @@ if(SP_HTTPLIB_OK)
   target_sources(showpack_lib PRIVATE ${SP_STUDIO_SOURCES} ${SP_WEB_SOURCE})
   target_compile_definitions(showpack_lib PUBLIC SS_SHOWPACK_STUDIO)
   if(WIN32)
-    # cpp-httplib needs the Vista socket calls (WSAPoll, inet_pton); only its one user sees them.
+    # cpp-httplib and the studio's server need the Vista socket calls (WSAPoll); only they see them.
     target_include_directories(showpack_lib SYSTEM PRIVATE ${SP_MINGW_HTTPLIB})
-    set_source_files_properties(${SP_STUDIO_DIR}/studio_server.cpp PROPERTIES COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
+    set_source_files_properties(${SP_STUDIO_DIR}/http_server.cpp PROPERTIES COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
     target_link_libraries(showpack_lib PUBLIC ws2_32 shell32)
   else()
     # The same features as Debian's library was built with, so that its classes match.

@@ -1,5 +1,6 @@
 #include "tools/showpack/studio/studio_api.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,8 +11,9 @@
 #include <windows.h>
 #endif
 
+#include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
-#include "tools/showpack/cli/commands.h"
+#include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
@@ -24,10 +26,8 @@
 #include "transitions/effect_ids.h"
 
 #ifdef SS_SHOWPACK_RENDER
-#include <dirent.h>
-#include <unistd.h>
-
-#include "tools/showpack/render/render_cmd.h"
+#include "tools/showpack/render/png_frame.h"
+#include "tools/showpack/render/render_show.h"
 #endif
 
 using Json = nlohmann::ordered_json;
@@ -36,15 +36,31 @@ namespace {
 
 const char kJsonType[] = "application/json";
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+// False when the file cannot be read, or is larger than limit (errno EFBIG).
+bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = (size_t)-1) {
   FILE* f = OpenForReading(path);
   if (!f) return false;
   out.clear();
   char buffer[1 << 16];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, got);
-  const bool ok = !ferror(f);
+  for (size_t got; out.size() <= limit && (got = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, got);
+  const bool ok = !ferror(f) && out.size() <= limit;
   fclose(f);
+  if (out.size() > limit) errno = EFBIG;
   return ok;
+}
+
+// Why the page may not edit a description's text ("" when it may): it is no JSON, or past the
+// limits that every reader of descriptions holds to.
+std::string TooLarge() {
+  return "larger than " + std::to_string(kMaxDescriptionBytes >> 20) + " MB, the most a show description may be";
+}
+
+std::string TextProblem(const std::string& text) {
+  if (text.size() > kMaxDescriptionBytes) return TooLarge();
+  if (JsonDepth(text, kMaxDescriptionDepth) > kMaxDescriptionDepth)
+    return "its lists and objects nest deeper than " + std::to_string(kMaxDescriptionDepth) + " levels, the most a show description may";
+  if (Json::parse(text, nullptr, false).is_discarded()) return "not valid JSON";
+  return "";
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& why) {
@@ -56,46 +72,6 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, std:
     return why = e.message, false;
   }
   return true;
-}
-
-// A temporary file, removed when closed. Windows' tmpfile() writes to the drive's root, which a
-// user may not write to: there it is made in the user's temporary folder.
-FILE* TemporaryStream() {
-#ifdef _WIN32
-  char folder[MAX_PATH], path[MAX_PATH];
-  const DWORD n = GetTempPathA(MAX_PATH, folder);
-  if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(folder, "spk", 0, path)) return nullptr;
-  return fopen(path, "w+bTD");  // T: kept in memory where it can be; D: deleted on close
-#else
-  return tmpfile();
-#endif
-}
-
-// A stdio stream that collects what a command prints.
-class Capture {
- public:
-  Capture() : stream_(TemporaryStream()) {}
-  ~Capture() {
-    if (stream_) fclose(stream_);
-  }
-  FILE* stream() { return stream_ ? stream_ : stderr; }
-  std::string Text() {
-    std::string text;
-    if (!stream_) return text;
-    fflush(stream_);
-    rewind(stream_);
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, stream_)) > 0;) text.append(buffer, got);
-    return text;
-  }
-
- private:
-  FILE* stream_;
-};
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
 }
 
 int SideParam(const StudioRequest& req, const char* name, int fallback) {
@@ -131,6 +107,10 @@ bool StudioApi::ShowPath(const std::string& given, std::string& relative, Studio
 }
 
 bool StudioApi::Body(const StudioRequest& req, StudioReply& res, Json& body) {
+  // A body holds a description one level down: its limits are a description's.
+  if (JsonDepth(req.body, kMaxDescriptionDepth + 1) > kMaxDescriptionDepth + 1)
+    return res.Refuse(413, "the body nests deeper than " + std::to_string(kMaxDescriptionDepth) +
+                               " levels, the most a show description may"), false;
   body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) return res.Refuse(400, "the body is not a JSON object"), false;
   return true;
@@ -154,16 +134,17 @@ StudioApi::Json StudioApi::ShowState() {
     state["problems"] = Json::array();
     return state;
   }
-  if (!ReadWholeFile(description_, text)) {
+  if (!ReadWholeFile(description_, text, kMaxDescriptionBytes)) {
     state["text"] = nullptr;
-    state["problems"] = Json::array({Json{{"location", ""}, {"message", "cannot read " + DescriptionName()}}});
+    state["problems"] = Json::array({Json{{"location", ""}, {"message", DescriptionName() + ": " +
+        (errno == EFBIG ? TooLarge() : std::string("cannot be read"))}}});
     state["unreadable"] = true;
     return state;
   }
   state["text"] = text;
   state["revision"] = TextRevision(text);
-  // A text that is not JSON is shown with its error; Save never writes over it.
-  if (Json::parse(text, nullptr, false).is_discarded()) state["unreadable"] = true;
+  // A text that is not JSON (or past the limits) is shown with its error; Save never writes over it.
+  if (!TextProblem(text).empty()) state["unreadable"] = true;
   state["problems"] = Problems();
   return state;
 }
@@ -185,13 +166,18 @@ void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
   std::string current;
   uint64_t size;
   const bool exists = RegularFileSize(description_, size);
-  if (exists && !ReadWholeFile(description_, current)) return res.Refuse(500, "cannot read " + DescriptionName());
-  if (exists && Json::parse(current, nullptr, false).is_discarded())
-    return res.Refuse(409, DescriptionName() + " is not valid JSON; it is left as it is: mend it by hand and reload");
+  if (exists && !ReadWholeFile(description_, current, kMaxDescriptionBytes))
+    return res.Refuse(errno == EFBIG ? 409 : 500, "cannot read " + DescriptionName());
+  const std::string problem = exists ? TextProblem(current) : "";
+  if (!problem.empty())
+    return res.Refuse(409, DescriptionName() + " is " + (problem == "not valid JSON" ? "" : "past the limits: ") + problem +
+                               "; it is left as it is: mend it by hand and reload");
   const std::string revision = body.value("revision", std::string());
   if ((exists ? TextRevision(current) : std::string()) != revision)
     return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
   const std::string text = FormatDescription(body["description"]);
+  if (text.size() > kMaxDescriptionBytes)
+    return res.Refuse(413, "the show would be " + TextProblem(text) + "; it was not saved");
   std::string why;
   if (!WriteWholeFile(description_, text.data(), text.size(), why)) return res.Refuse(500, why);
   res.Reply(200, Json{{"revision", TextRevision(text)}, {"problems", Problems()}});
@@ -243,7 +229,7 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
 
 void StudioApi::NoteOpenedFiles() {
   std::string text;
-  if (!ReadWholeFile(description_, text)) return;
+  if (!ReadWholeFile(description_, text, kMaxDescriptionBytes) || !TextProblem(text).empty()) return;
   const Json show = Json::parse(text, nullptr, false);
   if (show.is_discarded()) return;
   std::vector<const Json*> todo{&show};
@@ -327,23 +313,30 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
   const std::string target = FolderPath(ScrName());
-  Capture out, err;
-  std::vector<std::string> args = {"build", description_, "-o", target};
-  if (!runtime_.empty()) args.insert(args.end(), {"--runtime", runtime_});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  const int code = RunBuild((int)argv.size(), argv.data(), out.stream(), err.stream());
-  if (code != kExitOk) {
+  const std::string runtime = runtime_.empty() ? showpack::DefaultRuntime(ExecutableDir(nullptr)) : runtime_;
+  std::unique_ptr<showpack::Show> show;
+  showpack::Built built;
+  showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) {
+    const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
+    showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;
+    r.exitCode = done.exitCode;
+    r.problems.insert(r.problems.end(), done.problems.begin(), done.problems.end());
+  }
+  if (!r.ok()) {
     Json problems = Json::array();
-    std::string report = Trimmed(err.Text());
-    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
-    for (const ShowProblem& p : SplitProblems(report, description_))
+    for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show was not built"}, {"problems", problems}});
   }
+  // what build says on its output, as it says it
+  std::string report;
+  for (const Problem& p : r.problems)
+    if (p.severity == Severity::kReport || p.severity == Severity::kNote) report += "showpack: " + p.Labelled() + "\n";
+  report += "showpack: " + showpack::Describe(built);
   uint64_t size = 0;
   RegularFileSize(target, size);
-  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", Trimmed(out.Text())}});
+  res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", report}});
 }
 
 void StudioApi::Download(const StudioRequest& req, StudioReply& res) {
@@ -366,46 +359,50 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
   const int w = body.value("width", 480), h = body.value("height", 360), fps = body.value("fps", 5);
   if (w < 16 || h < 16 || w > 1920 || h > 1200) return res.Refuse(400, "width and height must be 16..1920 and 16..1200");
   if (fps < 1 || fps > 30) return res.Refuse(400, "fps must be 1..30");
-  char frames_folder[] = "/tmp/showpack-studio-render-XXXXXX";
-  if (!mkdtemp(frames_folder)) return res.Refuse(500, "no temporary folder for the frames");
-  Capture out, err;
-  std::vector<std::string> args = {"render", description_, "-o", frames_folder, "--size",
-                                   std::to_string(w) + "x" + std::to_string(h), "--fps", std::to_string(fps)};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  const int code = RunRender((int)argv.size(), argv.data(), out.stream(), err.stream());
-  std::vector<std::string> names;
-  if (DIR* d = opendir(frames_folder)) {
-    while (dirent* e = readdir(d))
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
+  // The saved show as build makes it, then played (its registry let go first: the playing holds one).
+  std::vector<unsigned char> payload;
+  showpack::Result r;
+  {
+    std::unique_ptr<showpack::Show> show;
+    r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+    if (r.ok()) r = showpack::ShowPayload(*show, payload);
   }
-  std::sort(names.begin(), names.end());
-  std::string frames;
-  Json sizes = Json::array();
-  for (const std::string& name : names) {
-    std::string bytes;
-    const std::string path = std::string(frames_folder) + "/" + name;
-    if (code == kExitOk && name.compare(0, 6, "frame_") == 0 && ReadWholeFile(path, bytes))
-      frames += bytes, sizes.push_back(bytes.size());
-    remove(path.c_str());
-  }
-  rmdir(frames_folder);
-  if (code != kExitOk) {
-    std::string report = Trimmed(err.Text());
-    if (report.compare(0, 10, "showpack: ") == 0) report = report.substr(10);
+  // Every frame as a PNG file's bytes, one after another.
+  struct PngFrames : FrameSink {
+    std::string frames;
+    Json sizes = Json::array();
+    void Frame(const PixelBuffer& screen, double) override {
+      std::string png, why;
+      if (!EncodePngFrame(screen, png, why)) Fail(kExitIo, "a frame cannot be made: " + why);
+      frames += png;
+      sizes.push_back(png.size());
+    }
+  } sink;
+  RenderSpan span;
+  span.input = description_;
+  span.width = w, span.height = h, span.fps = fps;
+  Playing played;
+  if (r.ok()) r = showpack::Render(payload, span, &sink, played);
+  if (!r.ok()) {
     Json problems = Json::array();
-    for (const ShowProblem& p : SplitProblems(report, description_))
+    for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show could not be played"}, {"problems", problems}});
   }
-  res.SetHeader("X-Frame-Sizes", sizes.dump());
+  res.SetHeader("X-Frame-Sizes", sink.sizes.dump());
   res.SetHeader("X-Frame-Rate", std::to_string(fps));
-  // The frames' temporary folder means nothing to the page.
-  std::string report = Trimmed(out.Text());
-  const size_t at = report.find(std::string(frames_folder) + ": ");
-  if (at != std::string::npos) report = report.substr(at + strlen(frames_folder) + 2);
+  // what render says of it, without a file to name
+  char said[160];
+  snprintf(said, sizeof said, "%zu frames of %dx%d at %d fps, %.3f s of show", sink.sizes.size(), w, h, fps,
+           played.seconds);
+  std::string report = said;
+  if (!played.media.empty()) report += "\n  sound: only an MP4 gets sound";
+  for (const MediaStart& m : played.media) {
+    char line[64];
+    snprintf(line, sizeof line, "\n  at %8.3f s: ", m.seconds);
+    report += line + m.what;
+  }
   res.SetHeader("X-Render-Report", Json(report).dump(-1, ' ', true));
-  res.SetContent(std::move(frames), "application/octet-stream");
+  res.SetContent(std::move(sink.frames), "application/octet-stream");
 }
 #endif

@@ -1,15 +1,16 @@
 #include "tools/showpack/studio/studio_server.h"
 
+#include <ctype.h>
 #include <string.h>
 
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <thread>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "tools/showpack/io/files.h"
+#include "tools/showpack/studio/http_server.h"
 #include "tools/showpack/studio/studio_api.h"
 #include "tools/showpack/studio/studio_assets.h"
 
@@ -37,64 +38,153 @@ const char* TypeOfName(const std::string& name) {
   return "application/octet-stream";
 }
 
-// A screened request as the API sees it.
-StudioRequest ApiRequest(const httplib::Request& req) {
-  StudioRequest out;
-  out.method = req.method;
-  out.path = req.path;
-  out.params.insert(req.params.begin(), req.params.end());
-  out.body = req.body;
-  return out;
+// The studio's answer as the transport writes it.
+void Send(StudioReply& reply, HttpReply& out) {
+  out.status = reply.status;
+  out.type = std::move(reply.type);
+  out.body = std::move(reply.body);
+  out.headers = std::move(reply.headers);
 }
 
-void Send(StudioReply& reply, httplib::Response& res) {
-  res.status = reply.status;
-  for (const auto& header : reply.headers) res.set_header(header.first.c_str(), header.second);
-  res.set_content(std::move(reply.body), reply.type.c_str());
+bool IsAssetName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  for (size_t i = 0; i < dot; ++i)
+    if (!isalnum((unsigned char)name[i]) && name[i] != '_' && name[i] != '-') return false;
+  const std::string ext = name.substr(dot + 1);
+  return ext == "js" || ext == "css" || ext == "svg" || ext == "png";
 }
+
+// Lanes of workers: the page's quick requests, and the work that may take seconds (effects,
+// builds, renders), so that the second never keeps the first waiting for a worker.
+enum Lane { kQuick = 0, kWork = 1 };
+const std::vector<int> kLaneWorkers = {4, 2};
+// How long a quick request waits for the show while work holds it, before it is answered busy.
+const int kShowWaitSeconds = 4;
 
 }  // namespace
 
 struct StudioServer::Impl {
-  explicit Impl(const std::string& description) : api(description) {}
+  using Handler = void (StudioApi::*)(const StudioRequest&, StudioReply&);
+  struct Route {
+    const char* method;
+    const char* path;
+    Handler handler;
+    Lane lane;
+    bool touchesShow;  // reads or writes the show, its files or the item registry
+  };
 
-  httplib::Server http;
+  explicit Impl(const std::string& description, StudioServer* owner)
+      : api(description),
+        http(kLaneWorkers, kMaxUploadBytes / 3 * 4 + (1 << 16),  // base64 makes a body a third larger
+             [this](const HttpRequest& req, HttpReply& reply) { return Screen(req, reply); },
+             [this, owner](HttpRequest& req, HttpReply& reply) { Handle(req, reply, owner); }) {
+    http.SetDefaultHeaders({{"Cache-Control", "no-store"},
+                            {"X-Content-Type-Options", "nosniff"},
+                            {"Referrer-Policy", "no-referrer"},
+                            {"X-Frame-Options", "DENY"},
+                            {"Content-Security-Policy",
+                             "default-src 'self'; img-src 'self' data: blob:; script-src 'self' 'unsafe-inline'; "
+                             "style-src 'self' 'unsafe-inline'; frame-ancestors 'none'"}});
+  }
+
   StudioApi api;
-  std::mutex lock;  // one request at a time touches the show, its files and the item registry
+  std::timed_mutex lock;  // one request at a time touches the show, its files and the item registry
   std::string token;
-  int port = 0;
+  HttpServer http;
 
-  static void Refuse(httplib::Response& res, int status, const std::string& message) {
-    StudioReply reply;
-    reply.Refuse(status, message);
-    Send(reply, res);
+  static const std::vector<Route>& Routes() {
+    static const std::vector<Route> routes = {
+        {"GET", "/api/show", &StudioApi::GetShow, kQuick, true},
+        {"GET", "/api/thumb", &StudioApi::Thumbnail, kQuick, true},
+        {"GET", "/api/download", &StudioApi::Download, kQuick, true},
+        {"POST", "/api/save", &StudioApi::Save, kQuick, true},
+        {"POST", "/api/upload", &StudioApi::Upload, kQuick, true},
+        {"POST", "/api/effect", &StudioApi::Effect, kWork, false},
+        {"POST", "/api/build", &StudioApi::Build, kWork, true},
+#ifdef SS_SHOWPACK_RENDER
+        {"POST", "/api/render", &StudioApi::Render, kWork, true},
+#endif
+        {"POST", "/api/quit", nullptr, kQuick, false},
+    };
+    return routes;
   }
 
-  // Every request: token, Host, and for a POST a JSON body from this page's own origin.
-  httplib::Server::HandlerResponse Screen(const httplib::Request& req, httplib::Response& res) const {
-    using R = httplib::Server::HandlerResponse;
-    std::string given = req.get_param_value("token");
-    if (given.empty()) given = req.get_header_value("X-Studio-Token");
-    if (!SameSecret(given, token)) return Refuse(res, 403, "this page needs the address showpack studio printed"), R::Handled;
-    const std::string host = req.get_header_value("Host");
-    const std::string p = ":" + std::to_string(port);
-    if (host != "127.0.0.1" + p && host != "localhost" + p) return Refuse(res, 403, "unknown host " + host), R::Handled;
-    if (req.method != "GET" && req.method != "POST") return Refuse(res, 405, req.method + " is not answered"), R::Handled;
+  static const Route* Find(const std::string& method, const std::string& path) {
+    for (const Route& r : Routes())
+      if (method == r.method && path == r.path) return &r;
+    return nullptr;
+  }
+
+  // Every request as soon as its head is in: token, Host, and for a POST a JSON body from this
+  // page's own origin; then its route. Nothing of a refused request's body is read.
+  int Screen(const HttpRequest& req, HttpReply& out) const {
+    StudioReply res;
+    auto refuse = [&](int status, const std::string& message) {
+      res.Refuse(status, message);
+      Send(res, out);
+      return -1;
+    };
+    std::string given = req.Param("token");
+    if (given.empty()) given = req.Header("x-studio-token");
+    if (!SameSecret(given, token)) return refuse(403, "this page needs the address showpack studio printed");
+    const std::string host = req.Header("host");
+    const std::string p = ":" + std::to_string(http.Port());
+    if (host != "127.0.0.1" + p && host != "localhost" + p) return refuse(403, "unknown host " + host);
+    if (req.method != "GET" && req.method != "POST") return refuse(405, req.method + " is not answered");
     if (req.method == "POST") {
-      const std::string origin = req.get_header_value("Origin");
+      const std::string origin = req.Header("origin");
       if (!origin.empty() && origin != "http://127.0.0.1" + p && origin != "http://localhost" + p)
-        return Refuse(res, 403, "requests from " + origin + " are refused"), R::Handled;
-      if (req.get_header_value("Sec-Fetch-Site") == "cross-site") return Refuse(res, 403, "cross-site request"), R::Handled;
-      const std::string type = req.get_header_value("Content-Type");
-      if (type.compare(0, strlen(kJsonType), kJsonType) != 0)
-        return Refuse(res, 415, "a request that changes something sends JSON"), R::Handled;
+        return refuse(403, "requests from " + origin + " are refused");
+      if (req.Header("sec-fetch-site") == "cross-site") return refuse(403, "cross-site request");
+      const std::string type = req.Header("content-type");
+      if (type.compare(0, strlen(kJsonType), kJsonType) != 0) return refuse(415, "a request that changes something sends JSON");
+    } else if (req.contentLength > 0) {
+      return refuse(400, "a GET carries no body");
     }
-    return R::Unhandled;
+    if (req.method == "GET" && (req.path == "/" || IsAssetName(req.path.substr(1)))) return kQuick;
+    if (const Route* route = Find(req.method, req.path)) return route->lane;
+    return refuse(404, req.path + ": no such address");
   }
 
-  void Page(const httplib::Request&, httplib::Response& res) const {
+  void Handle(HttpRequest& req, HttpReply& out, StudioServer* owner) {
+    StudioReply res;
+    const Route* route = Find(req.method, req.path);
+    if (!route) {
+      if (req.path == "/") Page(res);
+      else Asset(req.path.substr(1), res);
+      return Send(res, out);
+    }
+    StudioRequest call;
+    call.method = req.method;
+    call.path = req.path;
+    call.params = std::move(req.params);
+    call.body = std::move(req.body);
+    if (!route->handler) {  // quit
+      Json body;
+      if (StudioApi::Body(call, res, body)) {
+        res.Reply(200, Json{{"stopped", true}});
+        owner->Stop();
+      }
+      return Send(res, out);
+    }
+    std::unique_lock<std::timed_mutex> hold(lock, std::defer_lock);
+    if (route->touchesShow && !hold.try_lock_for(std::chrono::seconds(kShowWaitSeconds))) {
+      res.Refuse(503, "the studio is busy with the show (a build or a render); try again in a moment");
+      return Send(res, out);
+    }
+    try {
+      (api.*(route->handler))(call, res);
+    } catch (const std::exception& e) {
+      res = StudioReply();
+      res.Refuse(500, std::string("internal error: ") + e.what());
+    }
+    Send(res, out);
+  }
+
+  void Page(StudioReply& res) const {
     const StudioAsset* page = FindStudioAsset("index.html");
-    if (!page) return Refuse(res, 500, "showpack was built without its page");
+    if (!page) return res.Refuse(500, "showpack was built without its page");
     std::string html((const char*)page->data, page->size);
     // Module imports carry no query: an import map adds the token to each of the page's scripts.
     Json imports = Json::object();
@@ -115,88 +205,28 @@ struct StudioServer::Impl {
     }
     const size_t at = html.find("<!--studio-head-->");
     if (at != std::string::npos) html.replace(at, strlen("<!--studio-head-->"), head);
-    res.set_content(html, TypeOfName("index.html"));
+    res.SetContent(std::move(html), TypeOfName("index.html"));
   }
 
-  void Asset(const httplib::Request& req, httplib::Response& res) const {
-    const std::string name = req.matches[1];
+  void Asset(const std::string& name, StudioReply& res) const {
     const StudioAsset* asset = FindStudioAsset(name.c_str());
-    if (!asset || name == "index.html") return Refuse(res, 404, name + ": no such file");
-    res.set_content((const char*)asset->data, asset->size, TypeOfName(name));
-  }
-
-  void Routes(StudioServer* owner) {
-    http.set_default_headers({{"Cache-Control", "no-store"},
-                              {"X-Content-Type-Options", "nosniff"},
-                              {"Referrer-Policy", "no-referrer"},
-                              {"X-Frame-Options", "DENY"},
-                              {"Content-Security-Policy",
-                               "default-src 'self'; img-src 'self' data: blob:; script-src 'self' 'unsafe-inline'; "
-                               "style-src 'self' 'unsafe-inline'; frame-ancestors 'none'"}});
-    // Base64 makes a body a third larger than the file it carries.
-    http.set_payload_max_length(kMaxUploadBytes / 3 * 4 + (1 << 16));
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Screen(req, res); });
-    // The API's handlers one at a time; what escapes one is answered as an internal error.
-    auto locked = [this](void (StudioApi::*handler)(const StudioRequest&, StudioReply&)) {
-      return [this, handler](const httplib::Request& req, httplib::Response& res) {
-        StudioReply reply;
-        {
-          std::lock_guard<std::mutex> hold(lock);
-          try {
-            (api.*handler)(ApiRequest(req), reply);
-          } catch (const std::exception& e) {
-            reply = StudioReply();
-            reply.Refuse(500, std::string("internal error: ") + e.what());
-          }
-        }
-        Send(reply, res);
-      };
-    };
-    http.Get("/", [this](const httplib::Request& req, httplib::Response& res) { Page(req, res); });
-    http.Get(R"(/([A-Za-z0-9_-]+\.(?:js|css|svg|png)))",
-             [this](const httplib::Request& req, httplib::Response& res) { Asset(req, res); });
-    http.Get("/api/show", locked(&StudioApi::GetShow));
-    http.Get("/api/thumb", locked(&StudioApi::Thumbnail));
-    http.Get("/api/download", locked(&StudioApi::Download));
-    http.Post("/api/save", locked(&StudioApi::Save));
-    http.Post("/api/upload", locked(&StudioApi::Upload));
-    http.Post("/api/effect", locked(&StudioApi::Effect));
-    http.Post("/api/build", locked(&StudioApi::Build));
-#ifdef SS_SHOWPACK_RENDER
-    http.Post("/api/render", locked(&StudioApi::Render));
-#endif
-    http.Post("/api/quit", [this, owner](const httplib::Request& req, httplib::Response& res) {
-      StudioReply reply;
-      Json body;
-      if (StudioApi::Body(ApiRequest(req), reply, body)) reply.Reply(200, Json{{"stopped", true}});
-      Send(reply, res);
-      if (reply.status != 200) return;
-      std::thread([owner] { owner->Stop(); }).detach();
-    });
+    if (!asset || name == "index.html") return res.Refuse(404, name + ": no such file");
+    res.SetContent(std::string((const char*)asset->data, asset->size), TypeOfName(name));
   }
 };
 
-StudioServer::StudioServer(const std::string& description, const std::string& token) : impl_(new Impl(description)) {
+StudioServer::StudioServer(const std::string& description, const std::string& token)
+    : impl_(new Impl(description, this)) {
   impl_->token = token;
-  impl_->Routes(this);
 }
 
 StudioServer::~StudioServer() { Stop(); }
 
-bool StudioServer::Bind(int port) {
-  if (port == 0) {
-    impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
-    return impl_->port > 0;
-  }
-  if (!impl_->http.bind_to_port("127.0.0.1", port)) return false;
-  impl_->port = port;
-  return true;
-}
-
+bool StudioServer::Bind(int port) { return impl_->http.Bind(port); }
 void StudioServer::SetRuntime(const std::string& path) { impl_->api.SetRuntime(path); }
-int StudioServer::Port() const { return impl_->port; }
-void StudioServer::Run() { impl_->http.listen_after_bind(); }
-void StudioServer::Stop() { impl_->http.stop(); }
+int StudioServer::Port() const { return impl_->http.Port(); }
+void StudioServer::Run() { impl_->http.Run(); }
+void StudioServer::Stop() { impl_->http.Stop(); }
 
 std::string NewStudioToken() {
   std::random_device source;
