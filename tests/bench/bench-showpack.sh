@@ -34,16 +34,19 @@ if [ ! -f "$runtime" ]; then
   [ -f "$runtime" ] || head -c 520192 /dev/zero > "$runtime"
 fi
 
-# Noise over a plasma compresses as a photo does; each photo has its own seed, so no two are alike.
+# Noise over a plasma compresses as a photo does. One such picture is drawn, and each photo is it
+# rolled by its own offset, so that no two files are alike and making a thousand stays quick.
 if [ ! -f "$data/.done" ]; then
   echo "making $count photos of $size in $data (once) ..."
-  seq 1 "$count" | xargs -P "$(nproc)" -I{} sh -c '
-    f=$(printf "%s/photo-%04d.jpg" "$1" "$2")
-    convert -seed "$2" -size "$3" plasma:fractal -attenuate 0.2 +noise Gaussian -quality 92 "$f"
-    if [ "$4" = 1 ]; then
-      exiftool -q -overwrite_original -DateTimeOriginal="2026:07:02 09:15:00" -GPSLatitude=43.29 \
-        -GPSLatitudeRef=N -GPSLongitude=5.37 -GPSLongitudeRef=E "$f"
-    fi' _ "$data" {} "$size" "$exif"
+  convert -seed 1 -size "$size" plasma:fractal -attenuate 0.2 +noise Gaussian "$data/base.ppm"
+  seq 1 "$count" | xargs -P "$(( $(nproc) / 2 + 1 ))" -I{} sh -c '
+    convert "$1/base.ppm" -roll "+$(( $2 * 37 ))+$(( $2 * 13 ))" -quality 92 "$(printf "%s/photo-%04d.jpg" "$1" "$2")"
+  ' _ "$data" {}
+  rm "$data/base.ppm"
+  if [ "$exif" = 1 ]; then  # what a camera writes: a date taken and a GPS position
+    exiftool -q -overwrite_original -DateTimeOriginal="2026:07:02 09:15:00" -GPSLatitude=43.29 -GPSLatitudeRef=N \
+      -GPSLongitude=5.37 -GPSLongitudeRef=E "$data"/photo-*.jpg
+  fi
   touch "$data/.done"
 fi
 {
