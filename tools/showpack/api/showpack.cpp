@@ -7,6 +7,7 @@
 #include "show/registry.h"
 #include "show/writer.h"
 #include "tools/showpack/check/content_check.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/check/runtime_check.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/description/names.h"
@@ -130,6 +131,13 @@ Result Validate(Show& show, FILE* progress) {
     CheckAsTheRuntimeLoads(show.Model(), notes);  // on the pictures as they are prepared
     Add(r, notes);
     show.prepared = true;
+  });
+}
+
+Result CheckOutsideFiles(Show& show, const std::string& folder) {
+  return Run([&](Result& r) {
+    r.problems = OutsideFileProblems(show.Model(), folder);
+    if (!r.problems.empty()) r.exitCode = kExitInvalidShow;
   });
 }
 
