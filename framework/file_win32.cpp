@@ -22,7 +22,43 @@ uint64_t CHandleFile::Remaining() {
   return size.QuadPart > pos.QuadPart ? (uint64_t)(size.QuadPart - pos.QuadPart) : 0;
 }
 
+uint64_t CHandleFile::Skip(uint64_t count) {
+  const uint64_t left = Remaining();
+  if (left == (uint64_t)-1) return CFile::Skip(count);
+  LARGE_INTEGER by;
+  by.QuadPart = (LONGLONG)(count < left ? count : left);
+  if (!SetFilePointerEx(handle_, by, nullptr, FILE_CURRENT)) return 0;
+  return (uint64_t)by.QuadPart;
+}
+
 void CHandleFile::Close() {
   if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
+}
+
+CReadAtFile::~CReadAtFile() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+bool CReadAtFile::Open(const char* path) {
+  handle_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER size;
+  if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return false;
+  size_ = (uint64_t)size.QuadPart;
+  return true;
+}
+
+bool CReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {
+  while (count > 0) {
+    OVERLAPPED where;
+    ZeroMemory(&where, sizeof where);
+    where.Offset = (DWORD)at;
+    where.OffsetHigh = (DWORD)(at >> 32);
+    DWORD done = 0;
+    if (!ReadFile(handle_, into, count, &done, &where) || done == 0) return false;
+    at += done;
+    into += done;
+    count -= done;
+  }
+  return true;
 }

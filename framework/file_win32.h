@@ -14,9 +14,28 @@ class CHandleFile : public CFile {
   UINT Read(void* buffer, UINT count) override;    // throws CFileException on a read error
   void Write(const void* buffer, UINT count) override;  // all bytes or CFileException
   uint64_t Remaining() override;
+  uint64_t Skip(uint64_t count) override;  // moves the file pointer
   void Close();
   HANDLE GetHandle() const { return handle_; }
 
  private:
   HANDLE handle_;
+};
+
+// A file opened for reading (sharing read access) whose bytes are read at given offsets: each read
+// names its offset, so threads may read at once without a shared file pointer.
+class CReadAtFile : public CPositionalFile {
+ public:
+  CReadAtFile() = default;
+  ~CReadAtFile() override;
+  CReadAtFile(const CReadAtFile&) = delete;
+  CReadAtFile& operator=(const CReadAtFile&) = delete;
+
+  bool Open(const char* path);
+  uint64_t Size() const { return size_; }
+  bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  uint64_t size_ = 0;
 };

@@ -51,7 +51,8 @@ void OnProgress(j_common_ptr info)
 inline uint8_t Mul255(int a, int b) { return uint8_t((a * b + 127) / 255); }
 
 // The decode of both entry points: into a new picture buffer when keep is set, else every scan line
-// into one row that is overwritten (the same checks and failures, without the picture's memory).
+// into one row that is overwritten (the same checks and failures, without the picture's memory and,
+// for a single-scan file, at 1/8 of the size).
 // Returns the buffer, or for !keep any non-null value on success.
 uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
 {
@@ -88,6 +89,15 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
   }
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  // A check of a single-scan file decodes at 1/8 of the size: every entropy-coded bit and every
+  // marker is still read by the same code, and the set-up refuses what it refuses at full size, but
+  // the inverse transform, upsampling and colour conversion shrink to 1/64 of the work. A file of
+  // several scans keeps its coefficients in memory, whose limit counts the buffers of the output
+  // size, so it is checked at full size.
+  if (!keep && !jpeg_has_multiple_scans(&info)) {
+    info.scale_num = 1;
+    info.scale_denom = 8;
+  }
   jpeg_start_decompress(&info);
   int w = int(info.output_width), h = int(info.output_height);
   JSAMPARRAY scratch = keep ? nullptr : (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE, w * 3, 1);
@@ -114,9 +124,9 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
     }
   }
   jpeg_finish_decompress(&info);
+  *width = int(info.image_width);  // output_width at full size
+  *height = int(info.image_height);
   jpeg_destroy_decompress(&info);
-  *width = w;
-  *height = h;
   return out;
 }
 

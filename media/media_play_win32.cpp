@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "framework/exceptions.h"
 #include "framework/msgbox.h"
 #include "media/media_players_win32.h"
 #include "show/media_items.h"
@@ -109,7 +110,14 @@ static void StartMidi(MediaPlayers& players, MediaItem& media, bool wait, bool r
 
 void StartMedia(MediaItem& media, bool wait, bool repeat, SceneContext* scene, POINT position) {
   MediaPlayers* players = scene ? scene->Media() : nullptr;
-  if (!players || players->closed || media.data.empty()) return;
+  if (!players || players->closed || !media.data.HasBytes()) return;
+  // The players take the file from memory: one held on disk comes into memory at its first start
+  // and stays there, as every medium did before the show was held on disk.
+  try {
+    media.data.Hold();
+  } catch (const CException&) {
+    return;
+  }
   switch (media.mediaType) {
     case kMediaWave: StartWave(*players, media, wait, repeat); break;
     case kMediaVideo: StartVideo(*players, media, wait, position); break;

@@ -95,7 +95,8 @@ BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* 
   } else if (isText) {
     objects.pictureBitmap = pic.image->RescaleBitmap(screen, &D, T.cx, T.cy);
   } else {
-    objects.pictureBitmap = pic.image->LoadBitmap(screen, pic.imageData.data(), pic.imageData.size(), &D, T.cx, T.cy);
+    const BlockBytes bytes(pic.imageData);  // a picture held on disk is read for this showing only
+    objects.pictureBitmap = pic.image->LoadBitmap(screen, bytes.data(), bytes.size(), &D, T.cx, T.cy);
   }
   if (!objects.pictureBitmap) {
     AfxMessageBox(kConversionFailed, MB_OK);
@@ -149,7 +150,7 @@ void SnapshotPath(int origin, char* path, DWORD capacity) {
 }
 
 void ClearPictureData(PictureItem& pic) {
-  if (pic.imageData.empty()) return;
+  if (!pic.imageData.HasBytes()) return;
   pic.imageData.Free();
   pic.fileName.Empty();
 }
