@@ -1,6 +1,7 @@
 // JPEG files through libjpeg. Its errors arrive by longjmp, so this file keeps no object with a
 // destructor alive across a libjpeg call.
 #include <stdio.h>
+#include <string.h>
 #include <setjmp.h>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -50,9 +51,96 @@ void OnProgress(j_common_ptr info)
 
 inline uint8_t Mul255(int a, int b) { return uint8_t((a * b + 127) / 255); }
 
-// The decode of both entry points: into a new picture buffer when keep is set, else every scan line
-// into one row that is overwritten (the same checks and failures, without the picture's memory and,
-// for a single-scan file, at 1/8 of the size).
+// The check's source: the file with the bytes between markers left out. libjpeg's outcome does not
+// depend on those bytes — the entropy-coded data and any garbage: its Huffman decoder only warns
+// about bad codes (ignored here) and stops at the first marker it meets, filling the rest of its
+// restart interval with zeros, and everything that can fail (a premature end, the restart markers'
+// order, the segments after the scan) is decided by the markers and segments alone, which this
+// source hands over byte for byte, found by libjpeg's own rule (0xFF, any further 0xFF, then a byte
+// that is not 0). So the decode of this source fails exactly when the whole decode fails, with
+// the same error, while decoding no coefficient at all.
+struct MarkerSource {
+  jpeg_source_mgr pub;
+  const uint8_t* data;
+  size_t size;
+  size_t pos;  // where the search for the next marker goes on
+};
+
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+boolean FillMarkers(j_decompress_ptr info)
+{
+  MarkerSource* src = (MarkerSource*)info->src;
+  const uint8_t* d = src->data;
+  size_t i = src->pos;
+  for (;;) {
+    const void* ff = i < src->size ? memchr(d + i, 0xFF, src->size - i) : nullptr;
+    if (!ff) break;
+    i = size_t((const uint8_t*)ff - d) + 1;
+    while (i < src->size && d[i] == 0xFF) ++i;
+    if (i >= src->size) break;
+    if (d[i] == 0) {  // a stuffed 0xFF of the data
+      ++i;
+      continue;
+    }
+    // A marker: SOI, EOI, RSTn and TEM stand alone; every other one has a length that counts
+    // itself. libjpeg reads at least the fixed head of a frame (8 bytes) or scan header (3) before
+    // it looks at the length, and at least the two length bytes of any other segment.
+    const uint8_t code = d[i];
+    size_t end = i + 1;
+    if (!(code == 0x01 || (code >= 0xD0 && code <= 0xD9))) {
+      const bool frame = code == 0xC0 || code == 0xC1 || code == 0xC2 || code == 0xC9 || code == 0xCA;
+      const size_t least = frame ? 8 : code == 0xDA ? 3 : 2;
+      const size_t length = end + 1 < src->size ? (size_t(d[end]) << 8 | d[end + 1]) : least;
+      end += length < least ? least : length;
+      if (end > src->size) end = src->size;
+    }
+    src->pub.next_input_byte = d + i - 1;
+    src->pub.bytes_in_buffer = end - (i - 1);
+    src->pos = end;
+    return TRUE;
+  }
+  src->pos = src->size;
+  WARNMS(info, JWRN_JPEG_EOF);  // as the memory source does at the end of the data
+  src->pub.next_input_byte = kFakeEoi;
+  src->pub.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void SkipMarkerBytes(j_decompress_ptr info, long count)
+{
+  jpeg_source_mgr* src = info->src;
+  if (count <= 0) return;
+  while (count > (long)src->bytes_in_buffer) {
+    count -= (long)src->bytes_in_buffer;
+    (void)(*src->fill_input_buffer)(info);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= size_t(count);
+}
+
+void NoSourceWork(j_decompress_ptr) {}
+
+// The first two bytes go as they are: libjpeg takes SOI only there, without searching.
+void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* data, size_t size)
+{
+  src->pub.init_source = NoSourceWork;
+  src->pub.fill_input_buffer = FillMarkers;
+  src->pub.skip_input_data = SkipMarkerBytes;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = NoSourceWork;
+  src->data = data;
+  src->size = size;
+  src->pos = size < 2 ? size : 2;
+  src->pub.next_input_byte = data;
+  src->pub.bytes_in_buffer = src->pos;
+  info->src = &src->pub;
+}
+
+// The decode of both entry points: into a new picture buffer when keep is set, else the check: the
+// same decode of the file's markers alone, every scan line into one row that is overwritten (the
+// same checks and failures, without the picture's memory and, for a single-scan file, at 1/8 of
+// the size).
 // Returns the buffer, or for !keep any non-null value on success.
 uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
 {
@@ -76,7 +164,11 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
   info.mem->max_memory_to_use = kKitMaxJpegMemory;
   progress.progress_monitor = OnProgress;
   info.progress = &progress;
-  jpeg_mem_src(&info, (unsigned char*)source->data + source->pos, (unsigned long)(source->size - source->pos));
+  MarkerSource markers;
+  if (keep)
+    jpeg_mem_src(&info, (unsigned char*)source->data + source->pos, (unsigned long)(source->size - source->pos));
+  else
+    UseMarkerSource(&info, &markers, source->data + source->pos, source->size - source->pos);
   jpeg_read_header(&info, TRUE);
   // The runtime's library decodes Huffman-coded files only; every build refuses what it refuses.
   if (info.arith_code) {
@@ -89,11 +181,10 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
   }
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  // A check of a single-scan file decodes at 1/8 of the size: every entropy-coded bit and every
-  // marker is still read by the same code, and the set-up refuses what it refuses at full size, but
-  // the inverse transform, upsampling and colour conversion shrink to 1/64 of the work. A file of
-  // several scans keeps its coefficients in memory, whose limit counts the buffers of the output
-  // size, so it is checked at full size.
+  // A check of a single-scan file decodes at 1/8 of the size: the set-up refuses what it refuses at
+  // full size, and the inverse transform, upsampling and colour conversion shrink to 1/64 of the
+  // work. A file of several scans keeps its coefficients in memory, whose limit counts the buffers
+  // of the output size, so it is checked at full size.
   if (!keep && !jpeg_has_multiple_scans(&info)) {
     info.scale_num = 1;
     info.scale_denom = 8;
