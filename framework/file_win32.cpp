@@ -5,6 +5,7 @@
 UINT CHandleFile::Read(void* buffer, UINT count) {
   DWORD done = 0;
   if (!ReadFile(handle_, buffer, count, &done, nullptr)) throw CFileException((int)GetLastError());
+  pos_ += done;
   return done;
 }
 
@@ -12,14 +13,20 @@ void CHandleFile::Write(const void* buffer, UINT count) {
   DWORD done = 0;
   if (!WriteFile(handle_, buffer, count, &done, nullptr) || done != count)
     throw CFileException((int)GetLastError());
+  pos_ += done;
+  if (size_ != (uint64_t)-1 && pos_ > size_) size_ = pos_;
 }
 
 uint64_t CHandleFile::Remaining() {
-  LARGE_INTEGER size, pos, zero;
-  zero.QuadPart = 0;
-  if (!GetFileSizeEx(handle_, &size) || !SetFilePointerEx(handle_, zero, &pos, FILE_CURRENT))
-    return (uint64_t)-1;
-  return size.QuadPart > pos.QuadPart ? (uint64_t)(size.QuadPart - pos.QuadPart) : 0;
+  if (size_ == (uint64_t)-1) {
+    LARGE_INTEGER size, pos, zero;
+    zero.QuadPart = 0;
+    if (!GetFileSizeEx(handle_, &size) || !SetFilePointerEx(handle_, zero, &pos, FILE_CURRENT))
+      return (uint64_t)-1;
+    size_ = (uint64_t)size.QuadPart;
+    pos_ = (uint64_t)pos.QuadPart;
+  }
+  return size_ > pos_ ? size_ - pos_ : 0;
 }
 
 uint64_t CHandleFile::Skip(uint64_t count) {
@@ -28,6 +35,7 @@ uint64_t CHandleFile::Skip(uint64_t count) {
   LARGE_INTEGER by;
   by.QuadPart = (LONGLONG)(count < left ? count : left);
   if (!SetFilePointerEx(handle_, by, nullptr, FILE_CURRENT)) return 0;
+  pos_ += (uint64_t)by.QuadPart;
   return (uint64_t)by.QuadPart;
 }
 

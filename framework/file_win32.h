@@ -13,6 +13,8 @@ class CHandleFile : public CFile {
 
   UINT Read(void* buffer, UINT count) override;    // throws CFileException on a read error
   void Write(const void* buffer, UINT count) override;  // all bytes or CFileException
+  // Learnt from the system once, then kept: the file's size and position must not change behind
+  // this object after the first call (the program's own file, which nobody may write while open).
   uint64_t Remaining() override;
   uint64_t Skip(uint64_t count) override;  // moves the file pointer
   void Close();
@@ -20,6 +22,7 @@ class CHandleFile : public CFile {
 
  private:
   HANDLE handle_;
+  uint64_t size_ = (uint64_t)-1, pos_ = 0;  // known once Remaining() has asked
 };
 
 // A file opened for reading (sharing read access) whose bytes are read at given offsets: each read

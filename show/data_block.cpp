@@ -78,7 +78,7 @@ BlockBytes::BlockBytes(const DataBlock& block) : size_(block.size()) {
     data_ = block.data();
     return;
   }
-  copy_ = static_cast<BYTE*>(malloc(size_ ? size_ : 1));
+  copy_ = AllocFixedBlock(size_ ? size_ : 1);  // its pages touched before the read (see there)
   if (!copy_) {
     failure_ = kNoMemory;
     return;
@@ -91,12 +91,14 @@ BlockBytes::BlockBytes(const DataBlock& block) : size_(block.size()) {
   } catch (const CException&) {
     failure_ = kUnreadable;
   } catch (...) {
-    free(copy_);
+    FreeFixedBlock(copy_);
     throw;
   }
 }
 
-BlockBytes::~BlockBytes() { free(copy_); }
+BlockBytes::~BlockBytes() {
+  if (copy_) FreeFixedBlock(copy_);
+}
 
 void DataBlock::Transfer(CArchive& ar, DWORD size) {
   if (ar.IsLoading()) {
