@@ -115,7 +115,11 @@ void StartMedia(MediaItem& media, bool wait, bool repeat, SceneContext* scene, P
   // and stays there, as every medium did before the show was held on disk.
   try {
     media.data.Hold();
+  } catch (const CMemoryException&) {
+    AfxMessageBox(media.fileName + "\nThere is not enough memory to play this medium.", MB_OK);
+    return;
   } catch (const CException&) {
+    AfxMessageBox(media.fileName + "\nThe medium cannot be read from the screen saver's file.", MB_OK);
     return;
   }
   switch (media.mediaType) {
