@@ -45,6 +45,7 @@ void CHandleFile::Close() {
 }
 
 CReadAtFile::~CReadAtFile() {
+  if (mapping_) CloseHandle(mapping_);
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
@@ -53,7 +54,27 @@ bool CReadAtFile::Open(const char* path) {
   LARGE_INTEGER size;
   if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return false;
   size_ = (uint64_t)size.QuadPart;
+  mapping_ = CreateFileMappingA(handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);  // none: reads only
   return true;
+}
+
+// Views of at most this much are made; a larger block is read instead.
+static const DWORD kLargestView = 256u << 20;
+
+const BYTE* CReadAtFile::Map(uint64_t at, DWORD count, void** token) {
+  *token = nullptr;
+  if (!mapping_ || count == 0 || count > kLargestView || at > size_ || count > size_ - at) return nullptr;
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const uint64_t start = at - at % info.dwAllocationGranularity;
+  void* view = MapViewOfFile(mapping_, FILE_MAP_READ, (DWORD)(start >> 32), (DWORD)start, (SIZE_T)(at - start + count));
+  if (!view) return nullptr;
+  *token = view;
+  return static_cast<const BYTE*>(view) + (at - start);
+}
+
+void CReadAtFile::Unmap(void* token) {
+  if (token) UnmapViewOfFile(token);
 }
 
 bool CReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {

@@ -37,8 +37,12 @@ class CReadAtFile : public CPositionalFile {
   bool Open(const char* path);
   uint64_t Size() const { return size_; }
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
+  // A window of the file, never the whole of a large file: the process has 2 GB of addresses.
+  const BYTE* Map(uint64_t at, DWORD count, void** token) override;
+  void Unmap(void* token) override;
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
   uint64_t size_ = 0;
 };

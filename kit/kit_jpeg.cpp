@@ -63,40 +63,53 @@ struct MarkerSource {
   jpeg_source_mgr pub;
   const uint8_t* data;
   size_t size;
-  size_t pos;  // where the search for the next marker goes on
+  size_t pos;      // where the search for the next marker goes on
+  uint8_t addend;  // the file's byte is (data's byte + addend) mod 256: a file read as stored
+  JOCTET* run;     // with an addend: the marker and segment handed over, made plain
 };
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+// The longest run handed over: a marker and a segment of the largest length.
+const size_t kLongestRun = 2 + 65535;
 
 boolean FillMarkers(j_decompress_ptr info)
 {
   MarkerSource* src = (MarkerSource*)info->src;
   const uint8_t* d = src->data;
+  const uint8_t a = src->addend, ff = uint8_t(0xFF - a), zero = uint8_t(0 - a);
   size_t i = src->pos;
   for (;;) {
-    const void* ff = i < src->size ? memchr(d + i, 0xFF, src->size - i) : nullptr;
-    if (!ff) break;
-    i = size_t((const uint8_t*)ff - d) + 1;
-    while (i < src->size && d[i] == 0xFF) ++i;
+    const void* found = i < src->size ? memchr(d + i, ff, src->size - i) : nullptr;
+    if (!found) break;
+    i = size_t((const uint8_t*)found - d) + 1;
+    while (i < src->size && d[i] == ff) ++i;
     if (i >= src->size) break;
-    if (d[i] == 0) {  // a stuffed 0xFF of the data
+    if (d[i] == zero) {  // a stuffed 0xFF of the data
       ++i;
       continue;
     }
     // A marker: SOI, EOI, RSTn and TEM stand alone; every other one has a length that counts
     // itself. libjpeg reads at least the fixed head of a frame (8 bytes) or scan header (3) before
     // it looks at the length, and at least the two length bytes of any other segment.
-    const uint8_t code = d[i];
+    const uint8_t code = uint8_t(d[i] + a);
     size_t end = i + 1;
     if (!(code == 0x01 || (code >= 0xD0 && code <= 0xD9))) {
       const bool frame = code == 0xC0 || code == 0xC1 || code == 0xC2 || code == 0xC9 || code == 0xCA;
       const size_t least = frame ? 8 : code == 0xDA ? 3 : 2;
-      const size_t length = end + 1 < src->size ? (size_t(d[end]) << 8 | d[end + 1]) : least;
+      const size_t length =
+          end + 1 < src->size ? (size_t(uint8_t(d[end] + a)) << 8 | uint8_t(d[end + 1] + a)) : least;
       end += length < least ? least : length;
       if (end > src->size) end = src->size;
     }
-    src->pub.next_input_byte = d + i - 1;
-    src->pub.bytes_in_buffer = end - (i - 1);
+    const size_t start = i - 1, n = end - start;  // n <= kLongestRun
+    if (a) {
+      for (size_t k = 0; k < n; ++k) src->run[k] = JOCTET(d[start + k] + a);
+      src->pub.next_input_byte = src->run;
+    } else {
+      src->pub.next_input_byte = d + start;
+    }
+    src->pub.bytes_in_buffer = n;
     src->pos = end;
     return TRUE;
   }
@@ -122,7 +135,7 @@ void SkipMarkerBytes(j_decompress_ptr info, long count)
 void NoSourceWork(j_decompress_ptr) {}
 
 // The first two bytes go as they are: libjpeg takes SOI only there, without searching.
-void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* data, size_t size)
+void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* data, size_t size, uint8_t addend)
 {
   src->pub.init_source = NoSourceWork;
   src->pub.fill_input_buffer = FillMarkers;
@@ -132,7 +145,11 @@ void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* da
   src->data = data;
   src->size = size;
   src->pos = size < 2 ? size : 2;
-  src->pub.next_input_byte = data;
+  src->addend = addend;
+  src->run = addend ? (JOCTET*)(*info->mem->alloc_small)((j_common_ptr)info, JPOOL_PERMANENT, kLongestRun) : nullptr;
+  if (addend)
+    for (size_t k = 0; k < src->pos; ++k) src->run[k] = JOCTET(data[k] + addend);
+  src->pub.next_input_byte = addend ? src->run : data;
   src->pub.bytes_in_buffer = src->pos;
   info->src = &src->pub;
 }
@@ -142,7 +159,7 @@ void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* da
 // same checks and failures, without the picture's memory and, for a single-scan file, at 1/8 of
 // the size).
 // Returns the buffer, or for !keep any non-null value on success.
-uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
+uint8_t* DecodeJpeg(const uint8_t* data, size_t size, uint8_t addend, int* width, int* height, bool keep)
 {
   *width = *height = 0;
   jpeg_decompress_struct info;
@@ -166,9 +183,9 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
   info.progress = &progress;
   MarkerSource markers;
   if (keep)
-    jpeg_mem_src(&info, (unsigned char*)source->data + source->pos, (unsigned long)(source->size - source->pos));
+    jpeg_mem_src(&info, (unsigned char*)data, (unsigned long)size);
   else
-    UseMarkerSource(&info, &markers, source->data + source->pos, source->size - source->pos);
+    UseMarkerSource(&info, &markers, data, size, addend);
   jpeg_read_header(&info, TRUE);
   // The runtime's library decodes Huffman-coded files only; every build refuses what it refuses.
   if (info.arith_code) {
@@ -223,9 +240,17 @@ uint8_t* DecodeJpeg(KitSource* source, int* width, int* height, bool keep)
 
 }  // namespace
 
-uint8_t* KitReadJpeg(KitSource* source, int* width, int* height) { return DecodeJpeg(source, width, height, true); }
+uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
+{
+  return DecodeJpeg(source->data + source->pos, source->size - source->pos, 0, width, height, true);
+}
 
 bool KitScanJpeg(KitSource* source, int* width, int* height)
 {
-  return DecodeJpeg(source, width, height, false) != nullptr;
+  return DecodeJpeg(source->data + source->pos, source->size - source->pos, 0, width, height, false) != nullptr;
+}
+
+bool KitScanStoredJpeg(const uint8_t* stored, size_t size, uint8_t addend, int* width, int* height)
+{
+  return DecodeJpeg(stored, size, addend, width, height, false) != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "picture/picture_text.h"
 #include "picture/rgb_image.h"
 #include "show/picture_item.h"
+#include "show/scramble.h"
 
 RgbImage* NewPictureImage() { return new RgbImage; }
 
@@ -46,24 +47,37 @@ CString UndecodableMessage(const CString& fileName, KitError error) {
   return fileName.IsEmpty() ? CString(why) : fileName + "\n" + why;
 }
 
+// What a probe found, for Prepare. Memory that ran out while other workers held theirs says
+// nothing about the picture: Prepare then probes it again on its own thread.
+static void RecordProbe(PictureItem& pic, ProbeOutcome outcome, SIZE size) {
+  if (outcome == kProbeDecoded) {
+    pic.decodedWidth = size.cx;
+    pic.decodedHeight = size.cy;
+  }
+  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
+  pic.probed = noMemory ? 0 : 1 + outcome;
+  pic.probeError = KitLastError();
+}
+
 void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
   KitSetError(KitErrorNone);
-  const BlockBytes bytes(imageData);  // a picture held on disk is read for the probe only
+  // A JPEG held on disk is checked where it lies, in a view of the show's file.
+  BlockSource* source = imageData.source();
+  void* view = nullptr;
+  if (const BYTE* stored = source ? source->MapStored(&view) : nullptr) {
+    bool handled = false;
+    const DWORD n = imageData.size();
+    const ProbeOutcome outcome = ProbeStoredPicture(stored, n, ScrambleKey(n), &size, &handled);
+    source->ReleaseStored(view);
+    if (handled) return RecordProbe(*this, outcome, size);
+  }
+  const BlockBytes bytes(imageData);  // any other picture held on disk is read for the probe only
   if (!bytes.data()) {
     // Memory that ran out is tried again by Prepare on its own thread.
     probed = bytes.failure() == BlockBytes::kNoMemory ? 0 : 1 + kProbeUndecodable;
     probeError = KitErrorOpen;
     return;
   }
-  const ProbeOutcome outcome = ProbePicture(bytes.data(), bytes.size(), &size);
-  if (outcome == kProbeDecoded) {
-    decodedWidth = size.cx;
-    decodedHeight = size.cy;
-  }
-  // Memory that ran out while other workers held theirs says nothing about the picture: Prepare
-  // then decodes it again on its own thread.
-  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
-  probed = noMemory ? 0 : 1 + outcome;
-  probeError = KitLastError();
+  RecordProbe(*this, ProbePicture(bytes.data(), bytes.size(), &size), size);
 }

@@ -76,6 +76,9 @@ BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD leng
 // run on any thread. Decoded exactly when DecodeToRgb would return pixels; *size is then set.
 enum ProbeOutcome { kProbeDecoded = 0, kProbeUndecodable = 1, kProbeRefused = 2 };
 ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size);
+// ProbePicture of a file as a show stores it (each byte lowered by addend), read where it lies: a
+// JPEG is checked there; for any other kind *handled is false, as it needs the plain bytes.
+ProbeOutcome ProbeStoredPicture(const BYTE* stored, DWORD length, BYTE addend, SIZE* size, bool* handled);
 // The message of a picture that does not decode, naming its file and the kit's reason.
 CString UndecodableMessage(const CString& fileName, KitError error);
 

@@ -9,6 +9,8 @@ class PayloadField : public BlockSource {
  public:
   PayloadField(PayloadBlocks& blocks, uint64_t at, DWORD size) : blocks_(blocks), at_(at), size_(size) {}
   void ReadAt(DWORD offset, BYTE* into, DWORD count) override { blocks_.Read(at_ + offset, into, count, size_); }
+  const BYTE* MapStored(void** token) override { return blocks_.File().Map(at_, size_, token); }
+  void ReleaseStored(void* token) override { blocks_.File().Unmap(token); }
 
  private:
   PayloadBlocks& blocks_;

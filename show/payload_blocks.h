@@ -21,6 +21,7 @@ class PayloadBlocks : public BlockLocator {
   BlockSource* Locate(CArchive& ar, DWORD size) override;
   // A block's bytes; throws CArchiveException(endOfFile) when the file cannot deliver them.
   void Read(uint64_t at, BYTE* into, DWORD count, DWORD fieldSize);
+  CPositionalFile& File() { return file_; }
 
  private:
   CPositionalFile& file_;

@@ -16,6 +16,7 @@
 #include "kit/kit_alloc.h"
 #include "kit_fixtures.h"
 #include "picture/rgb_image.h"
+#include "show/scramble.h"
 #include "show_fixture.h"
 
 namespace {
@@ -219,6 +220,25 @@ void ExpectProbeAgrees(const Named& f, int* failures) {
   const ProbeOutcome outcome = ProbePicture(f.file.data(), DWORD(f.file.size()), &probed);
   if (!pixels && !refused) EXPECT_EQ(KitLastError(), decodeError) << "the same reason, so the same message";
   EXPECT_EQ(MessageLog::Messages().size(), refused ? 1u : 0u) << "the probe shows no message";
+  // The same check of the file as a show stores it, where it lies.
+  for (BYTE addend : {BYTE(ScrambleKey(DWORD(f.file.size()))), BYTE(200)}) {
+    Bytes stored = f.file;
+    for (BYTE& b : stored) b = BYTE(b - addend);
+    bool handled = false;
+    SIZE inPlace = {0, 0};
+    KitSetError(KitErrorNone);
+    const ProbeOutcome storedOutcome = ProbeStoredPicture(stored.data(), DWORD(stored.size()), addend, &inPlace, &handled);
+    const bool jpeg = f.file.size() >= 44 && f.file[0] == 0xFF && f.file[1] == 0xD8 && f.file[2] == 0xFF;
+    EXPECT_EQ(handled, jpeg) << "a JPEG is checked in place, nothing else";
+    if (!handled) continue;
+    EXPECT_EQ(storedOutcome, outcome);
+    if (outcome == kProbeDecoded) {
+      EXPECT_EQ(inPlace.cx, probed.cx);
+      EXPECT_EQ(inPlace.cy, probed.cy);
+    } else {
+      EXPECT_EQ(KitLastError(), decodeError);
+    }
+  }
   if (pixels) {
     EXPECT_EQ(outcome, kProbeDecoded);
     EXPECT_EQ(probed.cx, decoded.cx);
