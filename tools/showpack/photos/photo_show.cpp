@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "picture/rgb_image.h"
@@ -13,6 +14,7 @@
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/io/progress.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 #include "tools/showpack/prepare/jpeg_recode.h"
@@ -135,16 +137,17 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
       scan.skipped.push_back(input + ": not found");
     }
   }
-  const bool terminal = progress && isatty(fileno(progress));
+  std::unique_ptr<ProgressLine> line;
+  if (progress) line.reset(new ProgressLine(progress, "checking pictures", (double)files.size(), "files"));
   size_t checked = 0;
   for (const std::string& file : files) {
-    if (terminal) fprintf(progress, "\rchecking pictures: %zu of %zu", ++checked, files.size()), fflush(progress);
+    if (line) line->Update((double)checked++);
     FoundPhoto photo;
     const std::string why = CheckPhoto(file, photo);
     if (why.empty()) scan.photos.push_back(photo);
     else scan.skipped.push_back(file + ": " + why);
   }
-  if (terminal) fprintf(progress, "\r%50s\r", "");
+  line.reset();
   if (options.order == "date")
     std::stable_sort(scan.photos.begin(), scan.photos.end(),
                      [](const FoundPhoto& a, const FoundPhoto& b) { return a.sortDate < b.sortDate; });
@@ -152,6 +155,25 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
     std::stable_sort(scan.photos.begin(), scan.photos.end(),
                      [](const FoundPhoto& a, const FoundPhoto& b) { return NameLess(a.path, b.path); });
   return scan;
+}
+
+OJson PhotoPictureItem(const std::string& name, const std::string& file, int width, int height) {
+  OJson item = {{"kind", "picture"}, {"name", name}, {"file", file}};
+  if (width > 0 && height > 0 && (long long)width * kMaxPhotoEnlargement < kPhotoScreenWidth &&
+      (long long)height * kMaxPhotoEnlargement < kPhotoScreenHeight) {
+    item["displayWidth"] = width * kMaxPhotoEnlargement;
+    item["displayHeight"] = height * kMaxPhotoEnlargement;
+  } else {
+    item["fitToScreen"] = true;
+    item["keepAspect"] = true;
+  }
+  return item;
+}
+
+std::vector<OJson> PhotoSlideItems(const std::string& name, const std::string& effect, int delayMs) {
+  return {OJson{{"kind", "show"}, {"picture", name}, {"startX", "centre"}, {"startY", "centre"}, {"effect", effect},
+                {"useScreenColour", false}},
+          OJson{{"kind", "delay"}, {"duration", delayMs}}};
 }
 
 std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, const std::string& jsonDir) {
@@ -162,8 +184,7 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
     // names are references: a repeated one gets its position added
     if (std::find(names.begin(), names.end(), name) != names.end()) name += " (" + std::to_string(names.size() + 1) + ")";
     names.push_back(name);
-    items.push_back(OJson{{"kind", "picture"}, {"name", name}, {"file", Relative(p.path, jsonDir)},
-                          {"fitToScreen", true}, {"keepAspect", true}});
+    items.push_back(PhotoPictureItem(name, Relative(p.path, jsonDir), p.width, p.height));
   }
   if (!o.title.empty())
     items.push_back(OJson{{"kind", "text"}, {"name", "Title"}, {"text", o.title},
@@ -181,14 +202,16 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
   const size_t n = scan.photos.size();
   for (size_t i = 0; i < n; ++i) {
     const std::string effect = o.effect.empty() ? kPhotoEffects[i % kPhotoEffectCount] : o.effect;
-    slides.push_back(OJson{{"kind", "show"}, {"picture", names[i]}, {"startX", "centre"}, {"startY", "centre"},
-                           {"effect", effect}, {"useScreenColour", false}});
-    slides.push_back(OJson{{"kind", "delay"}, {"duration", o.delayMs}});
-    // The next picture covers this one only when it has the same shape; otherwise black goes first.
-    const FoundPhoto& a = scan.photos[i];
-    const FoundPhoto& b = scan.photos[(i + 1) % n];
-    if (n == 1 || (long long)a.width * b.height != (long long)b.width * a.height)
-      slides.push_back(OJson{{"kind", "hide"}, {"picture", names[i]}});
+    for (OJson& slide : PhotoSlideItems(names[i], effect, o.delayMs)) slides.push_back(std::move(slide));
+    // The next picture covers this one only when it has the same shape and is shown at least as
+    // large (a fitted one always is); otherwise black goes first.
+    const OJson& a = items[i];
+    const OJson& b = items[(i + 1) % n];
+    const FoundPhoto& pa = scan.photos[i];
+    const FoundPhoto& pb = scan.photos[(i + 1) % n];
+    const bool sameShape = (long long)pa.width * pb.height == (long long)pb.width * pa.height;
+    const bool covers = b.contains("fitToScreen") || (!a.contains("fitToScreen") && pb.width >= pa.width);
+    if (n == 1 || !sameShape || !covers) slides.push_back(OJson{{"kind", "hide"}, {"picture", names[i]}});
   }
   std::string text = "{\n  \"comment\": \"Made by showpack new; edit freely (docs/show-format.md).\",\n"
                      "  \"version\": 4.5,\n"
