@@ -6,6 +6,7 @@
 #include "framework/msgbox.h"
 #include "media/media_players_win32.h"
 #include "show/media_items.h"
+#include "show/native_player.h"
 #include "show/scene.h"
 
 static const char kTempPrefix[] = "Ssd";
@@ -132,6 +133,10 @@ void StopMedia(MediaItem& media, SceneContext* scene) {
 }
 
 BOOL PlayMediaItem::Play(CDC*, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->PlayMedia(*this, *scene);
+    return TRUE;
+  }
   MediaItem* source = static_cast<MediaItem*>(media.source);
   if (!source) return TRUE;
   const PlaybackProperty& p = media.playback;
@@ -146,6 +151,10 @@ BOOL PlayMediaItem::Play(CDC*, int*, SceneContext* scene) {
 }
 
 BOOL StopMediaItem::Play(CDC*, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->StopMedia(*this, *scene);
+    return TRUE;
+  }
   if (MediaItem* source = static_cast<MediaItem*>(media.source)) StopMedia(*source, scene);
   return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/io/progress.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 #include "tools/showpack/prepare/jpeg_recode.h"
@@ -155,7 +157,8 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
       scan.skipped.push_back(input + ": not found");
     }
   }
-  const bool terminal = progress && isatty(fileno(progress));
+  std::unique_ptr<ProgressLine> line;
+  if (progress) line.reset(new ProgressLine(progress, "checking pictures", (double)files.size(), "files"));
   // The files are checked on the workers, taken in order; what they find is kept in order.
   std::vector<PhotoCheck> checks(files.size());
   {
@@ -165,8 +168,8 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
       pool.Add(&checks[i]);
     }
     for (size_t i = 0; i < checks.size(); ++i) {
+      if (line) line->Update((double)i);
       pool.WaitFor((int)i);
-      if (terminal) fprintf(progress, "\rchecking pictures: %zu of %zu", i + 1, files.size()), fflush(progress);
     }
   }
   for (PhotoCheck& c : checks) {
@@ -177,7 +180,7 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
     if (c.photo.sortDate.empty()) c.photo.sortDate = FileTime(c.path);
     scan.photos.push_back(c.photo);
   }
-  if (terminal) fprintf(progress, "\r%50s\r", "");
+  line.reset();
   if (options.order == "date")
     std::stable_sort(scan.photos.begin(), scan.photos.end(),
                      [](const FoundPhoto& a, const FoundPhoto& b) { return a.sortDate < b.sortDate; });
