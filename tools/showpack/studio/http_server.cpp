@@ -242,8 +242,10 @@ struct HttpServer::Impl {
 
   // The whole request to its lane, or a refusal when the lane is full.
   void HandOff(Connection& c) {
-    c.request.body = c.buffer.substr(c.headEnd, c.request.contentLength);
-    std::string().swap(c.buffer);
+    c.buffer.erase(0, c.headEnd);
+    c.buffer.resize(c.request.contentLength);  // what came after the body is not read: one request a connection
+    c.request.body = std::move(c.buffer);
+    c.buffer = std::string();
     std::lock_guard<std::mutex> hold(queueLock);
     if (lanes[c.lane].size() >= kMaxQueued) {
       HttpReply reply;
