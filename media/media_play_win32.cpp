@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "framework/exceptions.h"
 #include "framework/msgbox.h"
 #include "media/media_players_win32.h"
 #include "show/media_items.h"
@@ -110,7 +111,18 @@ static void StartMidi(MediaPlayers& players, MediaItem& media, bool wait, bool r
 
 void StartMedia(MediaItem& media, bool wait, bool repeat, SceneContext* scene, POINT position) {
   MediaPlayers* players = scene ? scene->Media() : nullptr;
-  if (!players || players->closed || media.data.empty()) return;
+  if (!players || players->closed || !media.data.HasBytes()) return;
+  // The players take the file from memory: one held on disk comes into memory at its first start
+  // and stays there, as every medium did before the show was held on disk.
+  try {
+    media.data.Hold();
+  } catch (const CMemoryException&) {
+    AfxMessageBox(media.fileName + "\nThere is not enough memory to play this medium.", MB_OK);
+    return;
+  } catch (const CException&) {
+    AfxMessageBox(media.fileName + "\nThe medium cannot be read from the screen saver's file.", MB_OK);
+    return;
+  }
   switch (media.mediaType) {
     case kMediaWave: StartWave(*players, media, wait, repeat); break;
     case kMediaVideo: StartVideo(*players, media, wait, position); break;
