@@ -395,6 +395,27 @@ TEST_F(StudioHostileTest, ABuildEmbedsOnlyWhatTheAuthorChose) {
   EXPECT_EQ(fine.code, 0) << fine.err;
 }
 
+#ifdef SS_SHOWPACK_RENDER
+// A whole-show preview of an hour of show is cut after its time here: the frames so far, said so.
+TEST_F(StudioHostileTest, AWholeShowPreviewIsCutAfterItsTime) {
+  WriteBytes(folder + "p.bmp", Bmp(64, 48));
+  WriteBytes(description, R"({"items": [{"kind": "picture", "name": "P", "file": "p.bmp"},
+      {"kind": "show", "picture": "P"}, {"kind": "delay", "duration": 3600000}]})");
+  Open();
+  const auto start = Clock::now();
+  auto r = Post("/api/render", R"({"width": 1280, "height": 960, "fps": 30})");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body.substr(0, 200);
+  EXPECT_EQ(r->get_header_value("X-Render-Cut"), "1");
+  EXPECT_NE(r->get_header_value("X-Render-Report").find("cut"), std::string::npos);
+  EXPECT_GT(Json::parse(r->get_header_value("X-Frame-Sizes")).size(), 0u);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(40));
+  // The studio goes on.
+  auto state = Get("/api/show");
+  EXPECT_TRUE(state && state->status == 200);
+}
+#endif
+
 // An upload never becomes the description, its lock or its build, even before they exist.
 TEST_F(StudioHostileTest, AnUploadNeverTakesTheStudiosOwnNames) {
   Open();

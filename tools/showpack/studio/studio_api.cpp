@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 
 #ifdef _WIN32
@@ -44,6 +45,9 @@ namespace {
 const char kJsonType[] = "application/json";
 // The largest picture file a thumbnail is made of (a 12-megapixel BMP is 36 MB).
 const size_t kMaxThumbnailSource = size_t(256) << 20;
+// A whole-show preview: the most work it may take here, and the most bytes of frames it answers.
+const int kMaxRenderWorkSeconds = 10;
+const size_t kMaxRenderBytes = size_t(256) << 20;
 
 // False when the file cannot be read, or is larger than limit (errno EFBIG).
 bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = (size_t)-1) {
@@ -454,28 +458,42 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
     r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
     if (r.ok()) r = showpack::ShowPayload(*show, payload);
   }
-  // Every frame as a PNG file's bytes, one after another.
+  // Every frame as a PNG file's bytes, one after another. The playing is cut (the frames so far
+  // answered) once it has worked kMaxRenderWorkSeconds here, its frames pass kMaxRenderBytes, or
+  // the studio stops.
   struct PngFrames : FrameSink {
+    explicit PngFrames(const std::atomic<bool>& stop) : cancel(stop) {}
+    const std::atomic<bool>& cancel;
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kMaxRenderWorkSeconds);
     std::string frames;
     Json sizes = Json::array();
-    void Frame(const PixelBuffer& screen, double) override {
+    double cutAt = -1;
+    void Frame(const PixelBuffer& screen, double seconds) override {
+      if (cancel || std::chrono::steady_clock::now() > deadline || frames.size() > kMaxRenderBytes) {
+        cutAt = seconds;
+        Fail(kExitIo, "the preview was cut");  // ends the playing; the frames so far are answered
+      }
       std::string png, why;
       if (!EncodePngFrame(screen, png, why)) Fail(kExitIo, "a frame cannot be made: " + why);
       frames += png;
       sizes.push_back(png.size());
     }
-  } sink;
+  } sink(cancel_);
   RenderSpan span;
   span.input = description_;
   span.width = w, span.height = h, span.fps = fps;
   Playing played;
   if (r.ok()) r = showpack::Render(payload, span, &sink, played);
-  if (!r.ok()) {
+  const bool cut = !r.ok() && sink.cutAt >= 0;
+  if (cut) played.seconds = sink.cutAt;
+  if (!r.ok() && !cut) {
     Json problems = Json::array();
     for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show could not be played"}, {"problems", problems}});
   }
+  if (cut) res.SetHeader("X-Render-Cut", "1");  // the frames stop where the playing was cut
   res.SetHeader("X-Frame-Sizes", sink.sizes.dump());
   res.SetHeader("X-Frame-Rate", std::to_string(fps));
   // what render says of it, without a file to name
@@ -483,6 +501,7 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
   snprintf(said, sizeof said, "%zu frames of %dx%d at %d fps, %.3f s of show", sink.sizes.size(), w, h, fps,
            played.seconds);
   std::string report = said;
+  if (cut) report += " (cut: a longer preview takes too long here; render the whole show with showpack render)";
   if (!played.media.empty()) report += "\n  sound: only an MP4 gets sound";
   for (const MediaStart& m : played.media) {
     char line[64];

@@ -183,7 +183,12 @@ void RenderEffectFrames(int effect, int speed, const PixelBuffer& from, const Pi
     TransitionEngine engine(effect);
     engine.SetTarget(&target);
     POINT position = {0, 0};
-    engine.Run(canvas, position, SaverEffectSpeed(speed), 0, 0);
+    // Past a million either way every frame waits longer than a preview shows (the waits are
+    // (1000 - speed) x 10 us), so the frames are the same; the effects' own arithmetic (twice the
+    // speed, for some) then stays within an int.
+    const int kMaxEngineSpeed = 1000000;
+    const int engineSpeed = std::max(-kMaxEngineSpeed, std::min(kMaxEngineSpeed, SaverEffectSpeed(speed)));
+    engine.Run(canvas, position, engineSpeed, 0, 0);
   }
   // Plain, tiled and stretched draw at once; a cut effect shows where it ends.
   if (effect < kFirstEffect || effect > kLastEffect || out.cut) canvas.screen.rgb = to.rgb;
