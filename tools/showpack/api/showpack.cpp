@@ -213,6 +213,12 @@ Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progre
   return r;
 }
 
+#ifdef SS_SHOWPACK_RENDER
+Result Render(const std::vector<unsigned char>& payload, const RenderSpan& span, FrameSink* sink, Playing& played) {
+  return Run([&](Result&) { PlayShow(payload, span, sink, nullptr, [&](const Playing& p) { played = p; }); });
+}
+#endif
+
 Result Dump(const std::string& scr, const std::string& folder, Dumped& dumped) {
   return Run([&](Result&) {
     ItemRegistry registry;

@@ -12,6 +12,9 @@
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/problem.h"
 #include "tools/showpack/photos/photo_show.h"
+#ifdef SS_SHOWPACK_RENDER
+#include "tools/showpack/render/render_show.h"
+#endif
 
 struct ShowDescription;
 
@@ -76,6 +79,13 @@ std::string Describe(const Built& built);
 Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr);
 // The payload as the runtime reads it, the show validated first (unless done).
 Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress = nullptr);
+
+#ifdef SS_SHOWPACK_RENDER
+// Plays a payload (ShowPayload's, or a .scr's after the runtime) once on the simulated clock, every
+// frame of the span to sink (nullptr: only to learn how long it lasts). No Show may be alive: the
+// playing holds the item registry. played.media's items are gone when it returns.
+Result Render(const std::vector<unsigned char>& payload, const RenderSpan& span, FrameSink* sink, Playing& played);
+#endif
 
 struct Dumped {
   std::string description;  // folder/show.json

@@ -44,13 +44,6 @@ bool ParseEffect(const char* s, int& id) {
   return true;
 }
 
-bool ParseSize(const char* s, int& w, int& h) {
-  const char* x = strchr(s, 'x');
-  if (!x) return false;
-  const std::string a(s, x);
-  return ParseInt(a.c_str(), 1, kMaxPreviewSide, w) && ParseInt(x + 1, 1, kMaxPreviewSide, h);
-}
-
 bool ReadPng(const char* path, PixelBuffer& out) {
   png_image img;
   memset(&img, 0, sizeof img);

@@ -25,6 +25,19 @@ struct PrepareResult {
 };
 
 PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const PrepareSettings& settings);
+
+// A picture as the build makes it ready, for what shows it beforehand (the studio's thumbnails,
+// storyboard and effect previews): its pixels turned upright as the build turns them, and the size
+// the build scales it to (each only where this build of showpack does it). The pixels stay at
+// their upright size: a preview fits them into its own.
+struct ReadyPicture {
+  std::vector<uint8_t> rgb;   // packed RGB, upright
+  int width = 0, height = 0;  // of rgb
+  int readyWidth = 0, readyHeight = 0;  // as stored in the show, and shown at its own size
+};
+// False with why when the picture does not decode.
+bool MakeReadyPicture(const uint8_t* data, size_t size, const PrepareSettings& settings, ReadyPicture& out,
+                      std::string& why);
 // Whether the default settings (upright, metadata out, any size) would change the file; cheap.
 bool DefaultPreparationChanges(const uint8_t* data, size_t size);
 

@@ -23,6 +23,7 @@
 #include "tools/showpack/render/audio_mix.h"
 #include "tools/showpack/render/frame_output.h"
 #include "tools/showpack/render/pixel_player.h"
+#include "tools/showpack/render/render_show.h"
 
 namespace {
 
@@ -35,12 +36,9 @@ const CommandOption kRenderOptionList[] = {
     {"--gif-width", 0, "N", "a GIF shows the screen scaled down to at most N pixels wide\n(default 640; 0: as large as the screen)", false},
 };
 
-const double kLongestUncutRender = 3600;
-
-struct RenderArgs {
-  std::string input, output;
-  int width = 1280, height = 720, gifWidth = kGifWidth;
-  double fps = 30, from = 0, to = -1;
+struct RenderArgs : RenderSpan {
+  std::string output;
+  int gifWidth = kGifWidth;
   bool help = false;
 };
 
@@ -100,81 +98,6 @@ int LoadPayload(const std::string& path, std::vector<BYTE>& payload, FILE* out, 
   return PrintResult(r, out, err);
 }
 
-// Frames on to a sink, and the show's time to a progress line.
-class Progress : public FrameSink {
- public:
-  Progress(FrameSink* sink, ProgressLine& line, double from) : sink_(sink), line_(line), from_(from) {}
-  void Frame(const PixelBuffer& screen, double seconds) override {
-    if (sink_) sink_->Frame(screen, seconds);
-    line_.Update(seconds - from_);
-  }
-
- private:
-  FrameSink* sink_;
-  ProgressLine& line_;
-  double from_;
-};
-
-struct Playing {
-  double seconds = 0;  // where the show ended, or the span's end
-  bool over = false;   // stopped at the span's end
-  std::vector<MediaStart> media;  // of the items of this playing, gone when it returns
-};
-
-// One playing of the show from its payload on a fresh clock: every frame in [from, to) to sink (or
-// nowhere, only to learn how long the show lasts). Each playing starts from the loaded show, as
-// the items change while they play. afterwards sees the playing while its items still exist.
-void PlayShow(const std::vector<BYTE>& payload, const RenderArgs& a, FrameSink* sink, ProgressLine& line,
-              const std::function<void(const Playing&)>& afterwards) {
-  ItemRegistry registry;
-  // Without --to the render ends with the show, or at the latest after an hour of it.
-  const double to = a.to >= 0 ? a.to : kLongestUncutRender;
-  RenderClock clock(a.fps, a.from, to);
-  RenderCanvas canvas(clock);
-  if (!canvas.screen.Resize(a.width, a.height)) Fail(kExitUsage, "--size is too large");
-  RenderScene scene(clock, canvas);
-  PixelPlayer player(canvas, scene);
-  struct Installed {
-    PlayEnvironment* env;
-    NativeItemPlayer* player;
-    ~Installed() {
-      SetPlayEnvironment(env);
-      SetNativeItemPlayer(player);
-    }
-  } installed{SetPlayEnvironment(&scene), SetNativeItemPlayer(&player)};
-
-  ItemList& items = registry.GetItemList();
-  CMemReadFile file(payload.data(), payload.size());
-  BOOL loaded = FALSE;
-  try {
-    CArchive ar(&file, CArchive::load);
-    ar.ReadDword();  // reserved
-    loaded = LoadShow(ar, items);
-  } catch (const CException&) {
-    loaded = FALSE;
-  }
-  if (!loaded) Fail(kExitInvalidShow, a.input + ": the show does not load (the runtime would end at once)");
-  player.PrepareTexts(items);
-  if (a.to < 0)
-    for (int i = 0; i < items.GetSize(); ++i)
-      if (items.ItemAt(i)->typeId == kLoopEndItem) {
-        LoopProperty& loop = static_cast<LoopEndItem*>(items.ItemAt(i))->loop;
-        if (loop.forever || loop.passes < 0) loop.forever = 0, loop.passes = 1;
-      }
-  Progress progress(sink, line, a.from);
-  clock.Attach(&progress, &canvas.screen);
-  scene.SetFill(RGB(0, 0, 0));  // the show thread's first step
-  PlayItems(items, nullptr, &scene);
-  canvas.ChargeDrawing();
-  clock.Finish();
-  line.Finish();
-  Playing played;
-  played.seconds = clock.NowSeconds();
-  played.over = a.to < 0 && clock.Over();
-  played.media = player.media;
-  afterwards(played);
-}
-
 // The output closed, the sound added, and what was made and when each medium started, told.
 void Report(const RenderArgs& a, FrameOutput& output, const Playing& played, FILE* out, FILE* err) {
   output.Close();
@@ -228,12 +151,12 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
     FrameSink* first = output->FirstPass();
     if (first || span <= 0) {
       ProgressLine line(err, first ? "reading the colours of " + a.output : "timing the show", span, "s of show");
-      PlayShow(payload, a, first, line, [&](const Playing& timing) {
+      PlayShow(payload, a, first, &line, [&](const Playing& timing) {
         if (span <= 0) span = timing.seconds - a.from;
       });
     }
     ProgressLine line(err, "rendering " + a.output, span, "s of show");
-    PlayShow(payload, a, output.get(), line, [&](const Playing& played) { Report(a, *output, played, out, err); });
+    PlayShow(payload, a, output.get(), &line, [&](const Playing& played) { Report(a, *output, played, out, err); });
     return kExitOk;
   } catch (const ShowpackError& e) {
     fprintf(err, "showpack: %s\n", e.message.c_str());

@@ -16,5 +16,4 @@ std::vector<ShowProblem> FindShowProblems(const std::string& path);
 // The errors among a library call's problems, for the page: the message without the path of the
 // description at path.
 std::vector<ShowProblem> ShowProblems(const std::vector<Problem>& problems, const std::string& path);
-// The problems of one report of ShowpackError, split by line (for what reaches the studio as text).
-std::vector<ShowProblem> SplitProblems(const std::string& report, const std::string& path);
+
