@@ -111,7 +111,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     settings.strict = a.Has("--strict");
     if (const int code = PrintResult(showpack::LoadDescription(path, settings, show), out, err)) return code;
     // as build does: the saver's checks see the pictures it will get
-    const int code = PrintResult(showpack::Validate(*show, out), out, err);
+    const int code = PrintResult(showpack::Validate(*show, out, false), out, err);
     if (code != kExitOk) return code;
     if (a.Has("--runtime"))
       if (const int code = PrintResult(showpack::CheckRuntime(a.Value("--runtime")), out, err)) return code;

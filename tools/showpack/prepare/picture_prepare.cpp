@@ -174,7 +174,8 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
     if (jpeg && s.keepMetadata) PutBackMetadata(data, size, r.bytes);
     r.changed = r.scaled = true;
     r.turned = turn;
-    r.stripped = !s.keepMetadata && StripJpegMetadata(data, size).size() != size;
+    std::vector<uint8_t> unused;
+    r.stripped = !s.keepMetadata && StripJpegMetadataInto(data, size, unused);
     r.width = tw, r.height = th;
     return r;
   }
@@ -203,13 +204,9 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
     return r;
   }
 
-  if (!s.keepMetadata && (jpeg || png)) {
-    std::vector<uint8_t> stripped = jpeg ? StripJpegMetadata(data, size) : StripPngMetadata(data, size);
-    if (stripped.size() != size) {
-      r.bytes.swap(stripped);
-      r.changed = r.stripped = true;
-    }
-  }
+  if (!s.keepMetadata && (jpeg || png) &&
+      (jpeg ? StripJpegMetadataInto(data, size, r.bytes) : StripPngMetadataInto(data, size, r.bytes)))
+    r.changed = r.stripped = true;
   return r;
 }
 
