@@ -51,10 +51,12 @@ const std::vector<Installed>& InstalledFonts() {
   static std::vector<Installed> fonts;
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!FcInit()) return;
+    // A configuration of our own, read once and let go: the list is all that is kept.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return;
     FcPattern* all = FcPatternCreate();
     FcObjectSet* what = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-    FcFontSet* set = FcFontList(nullptr, all, what);
+    FcFontSet* set = FcFontList(config, all, what);
     for (int i = 0; set && i < set->nfont; ++i) {
       FcPattern* p = set->fonts[i];
       FcChar8* file = nullptr;
@@ -73,6 +75,7 @@ const std::vector<Installed>& InstalledFonts() {
     if (set) FcFontSetDestroy(set);
     FcObjectSetDestroy(what);
     FcPatternDestroy(all);
+    FcConfigDestroy(config);
   });
   return fonts;
 }
