@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # showpack_exe_render.sh SHOWPACK_EXE NATIVE_SHOWPACK WORKDIR: showpack.exe under Wine renders a show
-# as the native tool does: the same PNG frames (a lossless picture, a wipe, a fill, a line), a GIF of
-# the same frames, and a clear refusal of an MP4.
+# as the native tool does: the same PNG frames (a lossless picture, a wipe, a fill, lines, a typed text
+# whose letters the system draws there and FreeType here), a GIF of the same frames, and a clear
+# refusal of an MP4.
 set -euo pipefail
 usage="usage: showpack_exe_render.sh SHOWPACK_EXE NATIVE_SHOWPACK WORKDIR"
 exe=${1:?$usage}; native=${2:?$usage}; work=${3:?$usage}
@@ -15,7 +16,12 @@ cat > show.json <<'JSON'
   {"kind": "show", "picture": "P", "startX": "centre", "startY": "centre", "effect": "WipeDown"},
   {"kind": "delay", "duration": 500},
   {"kind": "line", "startX": 5, "startY": 5, "endX": 150, "endY": 110, "penWidth": 3, "colour": "#ffff00"},
-  {"kind": "delay", "duration": 500}]}
+  {"kind": "line", "startX": 5, "startY": 115, "endX": 155, "endY": 80, "penStyle": "dash-dot", "colour": "#00ff00"},
+  {"kind": "delay", "duration": 500},
+  {"kind": "text", "name": "T", "text": "Typed &\nletters", "textAlign": "right", "opaqueText": false,
+   "font": {"face": "Arial", "height": -17, "weight": 700}, "textColour": "#ffffff"},
+  {"kind": "show", "picture": "T", "startX": 10, "startY": 10, "lineByLine": true, "lineDelay": 1900},
+  {"kind": "delay", "duration": 300}]}
 JSON
 run_exe() { WINEDEBUG=-all "$here/../../scripts/wine-run.sh" "$exe" "$@"; }
 failed=0

@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "showpack_fixture.h"
@@ -151,6 +154,36 @@ TEST_F(StudioTransportTest, BodiesAreBoundedBeforeTheyAreReadWhateverTheirFramin
   EXPECT_EQ(ReadBytes(description), "{\"items\": []}\n");
 }
 
+// A client that waits to be asked for its body is asked once its head passed the screen, and only
+// then.
+TEST_F(StudioTransportTest, AClientWaitingToSendItsBodyIsAskedForIt) {
+  const std::string body = "{\"effect\": 0, \"width\": 2, \"height\": 2}";
+  for (bool token : {true, false}) {
+    const int s = Connect(port);
+    ASSERT_GE(s, 0);
+    std::string head = "POST /api/effect?token=" + std::string(token ? kToken : "wrong") + " HTTP/1.1\r\n" + host +
+                       "Content-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n";
+    SendAll(s, head);
+    char buffer[256] = {};
+    pollfd p = {s, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 3000), 0) << "no answer to the head";
+    const ssize_t n = recv(s, buffer, sizeof buffer - 1, 0);
+    ASSERT_GT(n, 0);
+    const std::string first(buffer, (size_t)n);
+    if (!token) {
+      EXPECT_EQ(StatusOf(first), 403) << first;
+      close(s);
+      continue;
+    }
+    ASSERT_EQ(first.compare(0, 25, "HTTP/1.1 100 Continue\r\n\r\n"), 0) << first;
+    SendAll(s, body);
+    const std::string rest = first.substr(25) + ReadUntilClosed(s, 3000);
+    EXPECT_EQ(StatusOf(rest), 200) << rest.substr(0, 200);
+    close(s);
+  }
+}
+
 TEST_F(StudioTransportTest, HeadsAreBoundedAndPathsMustBeUtf8) {
   const std::string q = "?token=" + std::string(kToken);
   std::string manyHeaders, longHeader = "X-Long: " + std::string(20000, 'x') + "\r\n";
@@ -242,6 +275,47 @@ TEST_F(StudioTransportTest, ThePortIsThisStudiosAlone) {
     close(s);
   }
   EXPECT_EQ(Exchange(ShowRequest()), 200);
+}
+
+// A stop ends the server within its grace even while a worker is held by work that cannot be cut:
+// Run says so, and leaves that worker to end on its own.
+TEST(StudioHttpServerTest, AStopIsNotHeldUpByWorkThatCannotBeCut) {
+  struct State {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false, release = false;
+  };
+  auto state = std::make_shared<State>();
+  HttpServer server({1}, 1024, [](const HttpRequest&, HttpReply&) { return 0; },
+                    [state](HttpRequest&, HttpReply& reply) {
+                      std::unique_lock<std::mutex> hold(state->lock);
+                      state->started = true;
+                      state->changed.notify_all();
+                      state->changed.wait_for(hold, std::chrono::seconds(30), [&] { return state->release; });
+                      reply.body = "late";
+                    });
+  ASSERT_TRUE(server.Bind(0));
+  bool ended = true;
+  std::thread running([&] { ended = server.Run(); });
+  const int s = Connect(server.Port());
+  ASSERT_GE(s, 0);
+  SendAll(s, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  {
+    std::unique_lock<std::mutex> hold(state->lock);
+    ASSERT_TRUE(state->changed.wait_for(hold, std::chrono::seconds(10), [&] { return state->started; }));
+  }
+  const auto start = Clock::now();
+  server.Stop();
+  running.join();
+  EXPECT_FALSE(ended);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(kStopSeconds + 3));
+  {
+    std::lock_guard<std::mutex> hold(state->lock);
+    state->release = true;
+    state->changed.notify_all();
+  }
+  ReadUntilClosed(s, 3000);  // the worker answers and ends
+  close(s);
 }
 
 TEST(StudioRequestTest, TheParserTakesWhatBrowsersSendAndBoundsTheRest) {
