@@ -41,7 +41,7 @@ SIZE ScreenSize() {
   return SIZE{env.HorzRes(), env.VertRes()};
 }
 
-BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* given, const char* text) {
+BOOL ShowPicture(PictureItem& pic, HDC screen, SceneContext& scene, const RECT* given, const CString* text) {
   const SIZE S = ScreenSize();
   ShowObjects objects;
   objects.work = CreateCompatibleDC(screen);

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+class CString;
 class PictureItem;
 class PlacementProperty;
 class SceneContext;
@@ -14,7 +15,7 @@ SIZE ScreenSize();
 // given; text (a prefix of a text picture's text, or null for the whole) is what an opaque text
 // shows. FALSE only when no picture bitmap could be made (after its message box).
 BOOL ShowPicture(PictureItem& picture, HDC screen, SceneContext& scene, const RECT* rect,
-                 const char* text = nullptr);
+                 const CString* text = nullptr);
 
 // Shows the text of a text picture up to the character at *i (past line breaks, which move *i on);
 // FALSE when nothing is left to show or this was the last character.

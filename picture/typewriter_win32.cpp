@@ -34,12 +34,12 @@ BOOL TypeNextCharacter(PictureItem& pic, HDC screen, SceneContext& scene, int* i
   const CString prefix = pic.text.Left((size_t)*i + 1);
   RenderPictureText(pic, nullptr);
   const SIZE whole = pic.image->GetSize();
-  if (!RenderPictureText(pic, prefix)) return FALSE;
+  if (!RenderPictureText(pic, &prefix)) return FALSE;
   const SIZE part = pic.image->GetSize();
   RECT rect;
   const bool placed = PrefixRect(pic.textAlign, pic.currentPlacement.currentX, pic.currentPlacement.currentY,
                                  whole, part, &rect);
-  BOOL shown = ShowPicture(pic, screen, scene, placed ? &rect : nullptr, prefix);
+  BOOL shown = ShowPicture(pic, screen, scene, placed ? &rect : nullptr, &prefix);
   return shown && (size_t)*i + 1 < pic.text.GetLength();
 }
 

@@ -56,7 +56,7 @@ std::string Describe(const ShowDescription& show, int i) {
   context.showIndex = i;
   context.kindName = KindName(item);
   context.location = i < (int)show.locations.size() ? show.locations[i] : "";
-  context.itemName = AnsiToUtf8(item.name.text.c_str());
+  context.itemName = TextToUtf8(item.name.text);
   return context.Describe();
 }
 

@@ -265,8 +265,13 @@ void ReadFont(FieldReader& outer, LOGFONTA& font) {
   FieldReader r = outer.Nested(*v, "font");
   CString face;
   if (v->contains("face") && r.Text("face", face, 31)) {
-    memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    memcpy(font.lfFaceName, face.c_str(), face.GetLength());
+    if (face.IsWide()) {
+      r.Error("face", "a font's face name is stored in Windows-1252 characters; name the face as Windows "
+                      "lists it in English (\"MS Gothic\", \"Arial\")");
+    } else {
+      memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+      memcpy(font.lfFaceName, face.c_str(), face.GetLength());
+    }
   }
   for (const LongMember& m : kFontLongs) {
     int32_t value = (int32_t)(font.*m.member);
@@ -313,7 +318,7 @@ std::string ItemContext::Describe() const {
   return s;
 }
 
-Json TextJson(const CString& text) { return AnsiToUtf8(std::string(text.c_str(), text.GetLength())); }
+Json TextJson(const CString& text) { return TextToUtf8(text); }
 
 const char* KindName(const ShowItem& item) {
   static const char* const kNames[kItemKindCount] = {

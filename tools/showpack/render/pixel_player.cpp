@@ -80,13 +80,15 @@ void DrawTextStandIn(const PictureItem& pic, COLORREF key, PixelBuffer& out) {
   const int height = pic.font.lfHeight < 0 ? -pic.font.lfHeight : pic.font.lfHeight > 0 ? pic.font.lfHeight * 4 / 5 : 13;
   const int lineHeight = height < 1 ? 1 : (height * 23 + 19) / 20;  // about a font's cell height
   const double charWidth = height * 0.55;
-  std::vector<std::string> lines(1);
-  for (const char* c = pic.text; *c; ++c) {
-    if (*c == '\n') lines.emplace_back();
-    else if (!(*c == '\r' && c[1] == '\n')) lines.back() += *c;
+  std::vector<std::u16string> lines(1);
+  const CString& text = pic.text;
+  for (size_t i = 0; i < text.GetLength(); ++i) {
+    const WORD c = text.UnitAt(i);
+    if (c == '\n') lines.emplace_back();
+    else if (!(c == '\r' && i + 1 < text.GetLength() && text.UnitAt(i + 1) == '\n')) lines.back() += (char16_t)c;
   }
   size_t widest = 0;
-  for (const std::string& l : lines) widest = l.size() > widest ? l.size() : widest;
+  for (const std::u16string& l : lines) widest = l.size() > widest ? l.size() : widest;
   const int w = (int)(widest * charWidth * 1.02) + 1;
   if (!out.Resize(w, lineHeight * (int)lines.size())) return;
   out.Fill(pic.opaqueText ? pic.backColour : key);
