@@ -6,6 +6,7 @@
 #include "show/display_items.h"
 #include "show/media_items.h"
 #include "show/picture_item.h"
+#include "picture/typewriter.h"
 #include "show/show_version.h"
 #include "tools/showpack/description/names.h"
 
@@ -309,6 +310,42 @@ Json FontJson(const LOGFONTA& font) {
   return j;
 }
 
+// '&' is a character in every text showpack makes, never the mnemonic prefix of the runtime's text
+// drawing: a version that stores the alignment stores it with the no-prefix flag (a text without
+// '&' keeps its bytes), an older one stores each '&' doubled, which the runtime draws as one.
+bool HasAmpersand(const CString& text) {
+  for (size_t i = 0; i < text.GetLength(); ++i)
+    if (text.UnitAt(i) == '&') return true;
+  return false;
+}
+
+CString AmpersandsDoubled(const CString& text, bool doubled) {
+  std::vector<WORD> units;
+  for (size_t i = 0; i < text.GetLength(); ++i) {
+    const WORD c = text.UnitAt(i);
+    units.push_back(c);
+    if (c != '&') continue;
+    if (doubled) units.push_back('&');
+    else if (i + 1 < text.GetLength() && text.UnitAt(i + 1) == '&') ++i;
+  }
+  if (text.IsWide()) return CString::FromUnits(units.data(), units.size());
+  std::string bytes(units.begin(), units.end());
+  return CString(bytes.data(), bytes.size());
+}
+
+void StoreAmpersands(PictureItem& p) {
+  if (!HasAmpersand(p.text)) return;
+  if (ShowVersion() > 4.31f) p.textAlign |= kNoPrefixFormat;
+  else p.text = AmpersandsDoubled(p.text, true);
+}
+
+// The text and alignment as the author wrote them: the inverse of StoreAmpersands. A lone '&' of a
+// show made elsewhere stays, and the item's raw record keeps what its fields cannot say.
+void AuthoredAmpersands(PictureItem& p) {
+  p.textAlign &= ~kNoPrefixFormat;
+  if (!(ShowVersion() > 4.31f)) p.text = AmpersandsDoubled(p.text, false);
+}
+
 }  // namespace
 
 std::string ItemContext::Describe() const {
@@ -371,6 +408,7 @@ void ReadItemFields(FieldReader& r, ShowItem& item) {
         ReadInts(r, p, kTextFields);
         r.Text("text", p.text);
         ReadFont(r, p.font);
+        StoreAmpersands(p);
       } else {
         ReadInts(r, p, kImageFields);
         if (p.sourceKind == 1) r.Error("sourceKind", "1 makes a text picture; write \"kind\": \"text\"");
@@ -464,9 +502,13 @@ Json DescribeItemFields(const ShowItem& item) {
       const PictureItem& d = static_cast<const PictureItem&>(def);
       WriteInts(j, p, d, kPictureFields);
       if (p.IsText()) {
-        if (p.text.GetLength()) j["text"] = TextJson(p.text);
+        PictureItem authored;
+        authored.text = p.text;
+        authored.textAlign = p.textAlign;
+        AuthoredAmpersands(authored);
+        if (authored.text.GetLength()) j["text"] = TextJson(authored.text);
         WriteColours(j, p, d, kTextColours);
-        WriteInts(j, p, d, kTextFields);
+        WriteInts(j, authored, d, kTextFields);
         Json font = FontJson(p.font);
         if (!font.empty()) j["font"] = font;
       } else {

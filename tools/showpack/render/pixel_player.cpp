@@ -9,6 +9,7 @@
 #include "picture/move_picture.h"
 #include "picture/rgb_image.h"
 #include "picture/show_picture.h"
+#include "picture/typewriter.h"
 #include "show/display_items.h"
 #include "show/media_items.h"
 #include "show/picture_item.h"
@@ -94,7 +95,8 @@ void DrawTextStandIn(const PictureItem& pic, COLORREF key, PixelBuffer& out) {
   out.Fill(pic.opaqueText ? pic.backColour : key);
   for (size_t i = 0; i < lines.size(); ++i) {
     const double lineWidth = lines[i].size() * charWidth;
-    const double left = pic.textAlign == 1 ? (w - lineWidth) / 2 : pic.textAlign == 2 ? w - lineWidth : 0;
+    const int align = pic.textAlign & ~kNoPrefixFormat;
+    const double left = align == 1 ? (w - lineWidth) / 2 : align == 2 ? w - lineWidth : 0;
     for (size_t k = 0; k < lines[i].size(); ++k) {
       if (lines[i][k] == ' ') continue;
       const int x0 = (int)(left + k * charWidth + charWidth * 0.12), x1 = (int)(left + (k + 0.88) * charWidth);

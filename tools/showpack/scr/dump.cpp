@@ -99,15 +99,15 @@ namespace {
 
 // A file name that every file system takes, from a stored name (which may carry a path).
 std::string SafeFileName(const std::string& stored) {
-  std::string base = BaseName(stored), out;
-  for (char c : base) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    strchr("._-+() ", c);
-    out += ok ? c : '_';
+  std::string out = PortableFileName(BaseName(stored));
+  while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);  // nothing hidden, no ".."
+  // A name fits every file system in 240 bytes; the end (with the extension) is kept, cut between
+  // two characters.
+  if (out.size() > 240) {
+    size_t from = out.size() - 240;
+    while (from < out.size() && ((unsigned char)out[from] & 0xC0) == 0x80) ++from;
+    out = out.substr(from);
   }
-  while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-  if (out.size() > 100) out = out.substr(out.size() - 100);
   return out;
 }
 
