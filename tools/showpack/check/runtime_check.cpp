@@ -166,7 +166,11 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       try {
         PictureItem* picture = item->typeId == kPictureItem ? static_cast<PictureItem*>(item) : nullptr;
         std::unique_ptr<Loaded> loaded(picture && !picture->IsText() ? new Loaded(show, item, *picture) : nullptr);
+        // Rendering a text raises its font's quality in place (showpack.exe renders with the
+        // system's fonts): what is stored stays the author's font.
+        const LOGFONTA font = picture ? picture->font : LOGFONTA();
         prepared = item->Prepare();
+        if (picture) picture->font = font;
       } catch (const CException&) {
         g_lastMessage = "out of memory";
       }

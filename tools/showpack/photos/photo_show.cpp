@@ -107,10 +107,11 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 std::string Relative(const std::string& path, const std::string& dir) {
   std::error_code ec;
-  const fs::path base = fs::absolute(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-  fs::path rel = fs::absolute(path, ec).lexically_normal().lexically_relative(base.lexically_normal());
-  if (rel.empty()) return fs::absolute(path, ec).generic_string();
-  return rel.generic_string();
+  // Paths are UTF-8 on every system (showpack.exe runs in the UTF-8 code page): u8path, u8string.
+  const fs::path base = fs::absolute(fs::u8path(dir.empty() ? "." : dir), ec);
+  fs::path rel = fs::absolute(fs::u8path(path), ec).lexically_normal().lexically_relative(base.lexically_normal());
+  if (rel.empty()) return fs::absolute(fs::u8path(path), ec).generic_u8string();
+  return rel.generic_u8string();
 }
 
 // One item on one line, spaced as people write JSON: {"kind": "delay", "duration": 5000}.
@@ -186,15 +187,16 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   std::vector<std::string> files;
   for (const std::string& input : options.inputs) {
     std::error_code ec;
-    if (fs::is_directory(input, ec)) {
+    const fs::path in = fs::u8path(input);
+    if (fs::is_directory(in, ec)) {
       std::vector<std::string> inFolder;
-      for (fs::recursive_directory_iterator it(input, fs::directory_options::skip_permission_denied, ec), end;
+      for (fs::recursive_directory_iterator it(in, fs::directory_options::skip_permission_denied, ec), end;
            !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) inFolder.push_back(it->path().string());
+        if (it->is_regular_file(ec)) inFolder.push_back(it->path().u8string());
       if (ec) scan.skipped.push_back(input + ": the folder cannot be read completely");
       std::sort(inFolder.begin(), inFolder.end(), NameLess);
       files.insert(files.end(), inFolder.begin(), inFolder.end());
-    } else if (fs::exists(input, ec)) {
+    } else if (fs::exists(in, ec)) {
       files.push_back(input);
     } else {
       scan.skipped.push_back(input + ": not found");
@@ -319,7 +321,7 @@ bool IsPhotoBuild(int argc, char** argv) {
     if (arg.empty() || arg[0] == '-') continue;
     ++positional;
     std::error_code ec;
-    description = EndsWith(arg, ".json") && !fs::is_directory(arg, ec);
+    description = EndsWith(arg, ".json") && !fs::is_directory(fs::u8path(arg), ec);
     if (!description) return true;
   }
   return positional > 1;
