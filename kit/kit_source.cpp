@@ -4,6 +4,11 @@
 #include "kit/kit_limits.h"
 #include <stdio.h>
 #include <string.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +33,26 @@ void SetExtension(KitSource* source, const char* fileName)
   }
 }
 
+// A regular file, opened without waiting: a FIFO would block the open, a device the reads.
+FILE* OpenRegularFile(const char* fileName)
+{
+#ifdef _WIN32
+  return fopen(fileName, "rb");
+#else
+  const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+#endif
+}
+
 }  // namespace
 
 KitSource* KitOpenMemory(const void* data, size_t length)
@@ -45,7 +70,7 @@ KitSource* KitOpenFile(const char* fileName)
     KitSetError(KitErrorArgument);
     return nullptr;
   }
-  FILE* file = fopen(fileName, "rb");
+  FILE* file = OpenRegularFile(fileName);
   if (!file) {
     KitSetError(KitErrorOpen);
     return nullptr;

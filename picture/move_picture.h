@@ -1,6 +1,6 @@
 // The geometry of one step of a moving picture: the old and new rectangles in a local frame at the
 // top-left of both, whether they overlap, their union and intersection, and the two corners of the
-// union that neither covers. Portable; the drawing is move_picture_win32.cpp.
+// union that neither covers; and the moving picture drawn over a DisplaySurface (display_sequence.h).
 #pragma once
 #include "framework/wintypes.h"
 

@@ -1,6 +1,6 @@
 // The arithmetic of showing a picture: its display size, the fit to the screen, the clipping to the
 // screen, the random effect, and the plan of one showing (rectangle, offsets, work size). Portable:
-// the drawing itself is in show_picture_win32.cpp.
+// the drawing itself is show_sequence.cpp, over a DisplaySurface.
 #pragma once
 #include "framework/wintypes.h"
 

@@ -1,5 +1,8 @@
 #include "picture/typewriter.h"
 
+#include "picture/display_sequence.h"
+#include "picture/display_surface.h"
+#include "show/picture_item.h"
 #include "show/scene.h"
 
 TypewriterPause PauseOfLineDelay(int32_t lineDelay) {
@@ -39,4 +42,64 @@ void RunTypewriter(SceneContext& scene, int32_t lineDelay, TypeStepFn step, void
     }
     if (!scene.StopRequested() && pause.rest != 0) scene.SleepMs(pause.rest);
   }
+}
+
+namespace {
+
+// The typewriter's character step: the text up to the next character, placed by the alignment
+// within the width of the whole text. A transparent text leaves the screen under it showing, so each
+// step first puts back what was there before the typing began: a centred or right-aligned prefix
+// moves left as it grows and would otherwise be drawn over its own earlier letters.
+struct TypeTarget {
+  DisplaySurface* surface;
+  PictureItem* picture;
+  SceneContext* scene;
+  PictureSurface* under = nullptr;  // the screen under the whole text before the first step, or none
+  POINT at = {0, 0};
+  SIZE size = {0, 0};
+};
+
+bool TypeStep(void* context, int* i) {
+  TypeTarget* target = static_cast<TypeTarget*>(context);
+  DisplaySurface& surface = *target->surface;
+  if (target->under)
+    surface.Copy(surface.Screen(), target->at.x, target->at.y, target->size.cx, target->size.cy, target->under, 0, 0);
+  return TypeNextCharacter(surface, *target->picture, *target->scene, i) != FALSE;
+}
+
+}  // namespace
+
+BOOL TypeNextCharacter(DisplaySurface& surface, PictureItem& pic, SceneContext& scene, int* i) {
+  if (!SkipLineBreaks(pic.text, i)) return FALSE;
+  const CString prefix = pic.text.Left((size_t)*i + 1);
+  surface.RenderText(pic, nullptr);
+  const SIZE whole = surface.TextSize(pic);
+  if (!surface.RenderText(pic, &prefix)) return FALSE;
+  const SIZE part = surface.TextSize(pic);
+  RECT rect;
+  const bool placed = PrefixRect(pic.textAlign, pic.currentPlacement.currentX, pic.currentPlacement.currentY,
+                                 whole, part, &rect);
+  BOOL shown = ShowPicture(surface, surface.Screen(), pic, scene, placed ? &rect : nullptr, &prefix);
+  return shown && (size_t)*i + 1 < pic.text.GetLength();
+}
+
+void PlayTypewriter(DisplaySurface& surface, PictureItem& pic, SceneContext& scene) {
+  TypeTarget target;
+  target.surface = &surface;
+  target.picture = &pic;
+  target.scene = &scene;
+  if (!pic.opaqueText && surface.RenderText(pic, nullptr)) {
+    target.at = POINT{pic.currentPlacement.currentX, pic.currentPlacement.currentY};
+    target.size = surface.TextSize(pic);
+    target.under = surface.MakeImage(target.size.cx, target.size.cy);
+    const SIZE made = surface.ImageSize(target.under);
+    if (made.cx == 0 && made.cy == 0) {
+      delete target.under;
+      target.under = nullptr;
+    } else {
+      surface.Copy(target.under, 0, 0, target.size.cx, target.size.cy, surface.Screen(), target.at.x, target.at.y);
+    }
+  }
+  RunTypewriter(scene, pic.currentPlacement.lineDelay, TypeStep, &target);
+  delete target.under;
 }

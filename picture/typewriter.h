@@ -1,5 +1,6 @@
 // The typewriter of a text picture shown line by line: the character steps, the pause between
-// them, and where each prefix of the text goes. Portable; the drawing is typewriter_win32.cpp.
+// them, and where each prefix of the text goes; the typing itself over a DisplaySurface
+// (display_sequence.h).
 #pragma once
 #include "framework/cstring.h"
 #include "framework/wintypes.h"

@@ -24,12 +24,6 @@ public:
   // Draws on screen; thread lends the calibrated wait and the stop event. speed is 1100 - the
   // item's speed; position may come back with x or y set to 0 (see the portable Run).
   void Run(HDC screen, EffectClock& thread, POINT& position, int speed, int sourceX, int sourceY);
-  // Fill (0, 0, W, H) of the work DC with the brush and copy the picture from (sourceX, sourceY).
-  void Compose(int sourceX, int sourceY);
-  // The display step's drawing at once (picture/display_draw_win32.cpp): effects 0 plain, 1 tiled
-  // over the screen, 2 stretched over it; then onto the screen at the rectangle or the position.
-  void ComposeDirect();
-  void PresentDirect(HDC screen, bool rectGiven, POINT position);
 #endif
 
   int Width() const { return target ? target->right - target->left : 0; }

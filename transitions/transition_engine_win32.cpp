@@ -25,7 +25,3 @@ void TransitionEngine::Run(HDC screen, EffectClock& thread, POINT& position, int
   }
   PresentDrawing();  // the last frame, whose wait may have left it unpresented (or had none)
 }
-
-void TransitionEngine::Compose(int sourceX, int sourceY) {
-  ComposeOnWork(workDC, pictureDC, brush, rop, Width(), Height(), sourceX, sourceY);
-}

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ShowDescription show;
   try {
     ReadDescriptionText(std::string((const char*)data, size), g_description, show);
-    std::vector<std::string> notes;
+    std::vector<Problem> notes;
     CheckAsTheRuntimeLoads(show, notes);
   } catch (const ShowpackError& e) {
     if (e.exitCode != kExitInvalidShow) abort();  // a description's problem is always exit code 1

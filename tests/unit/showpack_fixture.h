@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
 #include <png.h>
 
 #include "kit/kit_writers.h"
@@ -79,6 +80,31 @@ inline std::string Jpeg(const std::string& path, int w, int h) {
   std::vector<uint8_t> rgb = Rgb(w, h);
   WriteJpegFile(path.c_str(), rgb.data(), w, h);
   return path;
+}
+
+// A JPEG of w x h with arithmetic entropy coding (Debian's libjpeg writes it).
+inline std::string ArithmeticJpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&c, &buffer, &length);
+  c.image_width = (JDIMENSION)w, c.image_height = (JDIMENSION)h, c.input_components = 3, c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  c.arith_code = TRUE;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> rgb = Rgb(w, h);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = &rgb[(size_t)y * w * 3];
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string out((const char*)buffer, length);
+  free(buffer);
+  return out;
 }
 
 // An uncompressed 24-bit TGA (no id, no colour map: it begins with two zero bytes).

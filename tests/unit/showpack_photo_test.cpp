@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 
 namespace showpack_test {
@@ -160,6 +161,35 @@ TEST_F(PhotoShowTest, BuildFromPhotosMakesTheSaverAndLeavesNoDescription) {
   r = Showpack({"dump", dir + "s.scr", "-o", dir + "dumped"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(ReadBytes(dir + "dumped/show.json").find("\"duration\": 1000"), std::string::npos);
+}
+
+// new takes what build stores: an arithmetic-coded JPEG, which build stores re-encoded, and every
+// effect name that 'showpack effect --list' gives.
+TEST_F(PhotoShowTest, NewTakesWhatBuildStores) {
+  mkdir((dir + "photos").c_str(), 0755);
+  WriteBytes(dir + "photos/a.jpg", ArithmeticJpeg(48, 32));
+  WriteBytes(dir + "photos/b.jpg", ArithmeticJpeg(48, 32));
+  RunResult r = Showpack({"new", dir + "photos", "-o", dir + "show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "nothing skipped";
+  const nlohmann::json show = ReadJson(dir + "show.json");
+  EXPECT_EQ(Files(show), (std::vector<std::string>{"photos/a.jpg", "photos/b.jpg"}));
+  int hides = 0;
+  for (const auto& s : Slides(show)) hides += s["kind"] == "hide";
+  EXPECT_EQ(hides, 0) << "both are 48 x 32 as they are shown, so each covers the other";
+  r = Showpack({"build", dir + "show.json", "-o", dir + "a.scr", "--runtime", runtime});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("arithmetic-coded"), std::string::npos) << r.out;
+
+  for (int i = 0; i < kEffects.count; ++i) {
+    const std::string name = kEffects.entries[i].name;
+    r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name});
+    ASSERT_EQ(r.code, 0) << name << ": " << r.err;
+    const nlohmann::json one = ReadJson(dir + "one.json");
+    for (const auto& s : Slides(one))
+      if (s["kind"] == "show") EXPECT_EQ(s["effect"], kEffects.NameOf(kEffects.entries[i].value)) << name;
+  }
+  EXPECT_EQ(Showpack({"validate", dir + "one.json"}).code, 0);
 }
 
 TEST_F(PhotoShowTest, BadRequestsAreRefused) {

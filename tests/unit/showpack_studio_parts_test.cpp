@@ -112,12 +112,17 @@ TEST(StudioDescriptionText, IsTheSameJsonInTheSameOrderLaidOutForPeople) {
 }
 
 TEST(StudioProblems, FindTheItemEachLineConcerns) {
-  const std::string report =
-      "show.json: item 5 \"Sunset\" (show, at items[3].items[1]): field \"effect\": unknown\n"
-      "show.json: item 0 (picture, at items[0]): field \"file\": not found\n"
-      "show.json: field \"version\": 9 is newer than 4.5\n"
-      "show.json: item 7 (delay, at items[12].items[0].items[4]): field \"duration\": not a number";
-  const auto problems = SplitProblems(report, "show.json");
+  auto problem = [](const char* item, const char* itemText, const char* field, const char* message) {
+    Problem p;
+    p.file = "show.json", p.item = item, p.itemText = itemText, p.field = field, p.message = message;
+    return p;
+  };
+  const std::vector<Problem> report = {
+      problem("items[3].items[1]", "item 5 \"Sunset\" (show, at items[3].items[1])", "effect", "unknown"),
+      problem("items[0]", "item 0 (picture, at items[0])", "file", "not found"),
+      problem("", "", "version", "9 is newer than 4.5"),
+      problem("items[12].items[0].items[4]", "item 7 (delay, at items[12].items[0].items[4])", "duration", "not a number")};
+  const auto problems = ShowProblems(report, "show.json");
   ASSERT_EQ(problems.size(), 4u);
   EXPECT_EQ(problems[0].location, "items[3].items[1]");
   EXPECT_EQ(problems[1].location, "items[0]");

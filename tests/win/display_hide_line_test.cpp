@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "picture/picture_surface_win32.h"
+#include "picture/display_surface.h"
 #include "picture/show_picture_win32.h"
 #include "show/display_items.h"
 

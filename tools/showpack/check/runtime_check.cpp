@@ -17,8 +17,6 @@
 
 namespace {
 
-const size_t kMaxReported = 40;
-
 std::string g_lastMessage;  // the message box the preparation showed
 
 int RecordMessage(const char* text, UINT) {
@@ -50,14 +48,18 @@ std::vector<BYTE> StandInPicture() {
   return b;
 }
 
-std::string Describe(const ShowDescription& show, int i) {
+// A problem of item i of the show.
+Problem ItemProblem(const ShowDescription& show, int i, Severity severity, const std::string& field,
+                    const std::string& message) {
   const ShowItem& item = *show.items.ItemAt(i);
   ItemContext context;
   context.showIndex = i;
   context.kindName = KindName(item);
   context.location = i < (int)show.locations.size() ? show.locations[i] : "";
   context.itemName = TextToUtf8(item.name.text);
-  return context.Describe();
+  Problem p = context.MakeProblem(severity, field, message);
+  p.file = show.file;
+  return p;
 }
 
 void Replace(DataBlock& block, const std::vector<BYTE>& bytes) {
@@ -89,8 +91,8 @@ void LoadPicture(PictureItem& picture, const EmbeddedSource& src) {
 
 }  // namespace
 
-void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes) {
-  std::vector<std::string> problems;
+void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<Problem>& notes) {
+  std::vector<Problem> problems;
   // One picture's file in memory at a time: each is read for its checks and let go again, so that
   // the build's memory does not grow with the show (what is mended stays in its source).
   struct Loaded {
@@ -118,9 +120,11 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       // own, the snapshot is shown at the screen's size.
       const bool sized = picture.fitToScreen || picture.displayWidth || picture.displayHeight;
       if (!sized && !(show.version > 4.01f)) {  // the record stores sizes above 4.01 only
-        problems.push_back(Describe(show, i) + ": field \"file\": a snapshot picture without a file is shown at the "
-                           "screen's size, which a show of version " + FormatVersion(show.version) +
-                           " cannot store; give a file of the size to show it at, or choose a newer \"version\"");
+        problems.push_back(ItemProblem(show, i, Severity::kError, "file",
+                                       "a snapshot picture without a file is shown at the screen's size, which a show "
+                                       "of version " + FormatVersion(show.version) +
+                                           " cannot store; give a file of the size to show it at, or choose a newer "
+                                           "\"version\""));
         continue;
       }
       if (!sized) picture.fitToScreen = 1;
@@ -129,10 +133,11 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       SetEmbeddedBytes(standIn, StandInPicture());
       show.sources[item] = standIn;
       show.form.records.erase(i);
-      notes.push_back(Describe(show, i) + ": a " + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
-                      " snapshot without a file: build stores a 1 x 1 stand-in picture, which the saver replaces "
-                      "with the snapshot when it first shows the picture" +
-                      (sized ? "" : ", shown at the screen's size (\"fitToScreen\")"));
+      notes.push_back(ItemProblem(show, i, Severity::kNote, "",
+                                  std::string("a ") + (picture.origin == kOriginDesktop ? "desktop" : "wallpaper") +
+                                      " snapshot without a file: build stores a 1 x 1 stand-in picture, which the "
+                                      "saver replaces with the snapshot when it first shows the picture" +
+                                      (sized ? "" : ", shown at the screen's size (\"fitToScreen\")")));
     }
     // A picture that nothing enabled uses is never decoded by the saver: it stays as it is.
     if (!picture.NothingUsesIt() && IsArithmeticJpeg(picture.imageData.data(), picture.imageData.size())) {
@@ -141,14 +146,16 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
       auto src = show.sources.find(item);
       const std::string file = src == show.sources.end() ? "its picture" : "\"" + src->second.path + "\"";
       if (!RecodeWithHuffman(picture.imageData.data(), picture.imageData.size(), recoded, why)) {
-        problems.push_back(Describe(show, i) + ": field \"file\": " + file +
-                           " is an arithmetic-coded JPEG, which the saver cannot show, and re-encoding it failed: " + why);
+        problems.push_back(ItemProblem(show, i, Severity::kError, "file",
+                                       file + " is an arithmetic-coded JPEG, which the saver cannot show, and "
+                                              "re-encoding it failed: " + why));
         continue;
       }
-      notes.push_back(Describe(show, i) + ": " + file +
-                      " is an arithmetic-coded JPEG, which the saver cannot show: build stores it re-encoded "
-                      "with Huffman coding, every pixel the same (" + std::to_string(picture.imageData.size()) + " -> " +
-                      std::to_string(recoded.size()) + " bytes)");
+      notes.push_back(ItemProblem(show, i, Severity::kNote, "",
+                                  file + " is an arithmetic-coded JPEG, which the saver cannot show: build stores it "
+                                         "re-encoded with Huffman coding, every pixel the same (" +
+                                      std::to_string(picture.imageData.size()) + " -> " + std::to_string(recoded.size()) +
+                                      " bytes)"));
       Replace(picture.imageData, recoded);
       SetEmbeddedBytes(show.sources[item], recoded);
       show.form.records.erase(i);  // the stored size changes
@@ -180,16 +187,13 @@ void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& not
         if (c == '\n' || c == '\r') c = ' ';
       said.erase(0, said.find_first_not_of(' '));
       said.erase(said.find_last_not_of(' ') + 1);
-      problems.push_back(Describe(show, i) + ": the saver would refuse to start with this item" +
-                         (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
-                                       : ": it would say \"" + AnsiToUtf8(said) + "\""));
+      problems.push_back(ItemProblem(
+          show, i, Severity::kError, "",
+          "the saver would refuse to start with this item" +
+              (said.empty() ? std::string(item->typeId == kPictureItem ? ": its picture does not decode" : "")
+                            : ": it would say \"" + AnsiToUtf8(said) + "\"")));
     }
   }
   SetMessageBoxHook(previous);
-  if (problems.empty()) return;
-  std::string message;
-  for (size_t i = 0; i < problems.size() && i < kMaxReported; ++i) message += (i ? "\n" : "") + show.file + ": " + problems[i];
-  if (problems.size() > kMaxReported)
-    message += "\n" + show.file + ": ... and " + std::to_string(problems.size() - kMaxReported) + " more";
-  Fail(kExitInvalidShow, message);
+  if (!problems.empty()) FailWith(kExitInvalidShow, problems);
 }

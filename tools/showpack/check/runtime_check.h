@@ -12,5 +12,5 @@
 
 // Reads each picture's file whole into its item (before AttachEmbeddedFiles; what is mended is set
 // as the item's embedded bytes). Throws ShowpackError (kExitInvalidShow) listing every item the
-// saver would refuse; notes get what was mended.
-void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<std::string>& notes);
+// saver would refuse (as values in its problems too); notes get what was mended.
+void CheckAsTheRuntimeLoads(ShowDescription& show, std::vector<Problem>& notes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/showpack/cli/commands.h"
+#include "tools/showpack/cli/options.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/cli/suggest.h"
 
@@ -13,7 +14,7 @@
 #include "tools/showpack/cli/effect_cmd.h"
 #define HAVE_EFFECT_COMMAND 1
 #endif
-#include "tools/showpack/photos/photo_show.h"
+#include "tools/showpack/cli/photo_commands.h"
 #ifdef SS_SHOWPACK_RENDER
 #include "tools/showpack/render/render_cmd.h"
 #endif
@@ -23,70 +24,35 @@
 
 namespace {
 
-const char kBuildUsage[] =
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict]\n"
-    "\n"
-    "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
-    "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n"
-    "  -o, --output NAME.scr  the screen saver to write (default: SHOW.scr beside SHOW.json);\n"
-    "                         it is replaced only when the new one is complete\n"
-    "  --runtime PATH         the runtime to copy (default: showsaver.scr beside showpack);\n"
-    "                         it must be exactly 520,192 bytes\n"
-    "  --strict               refuse values that a show can store but a person hardly means\n"
-    "                         (an effect id of 200, a negative size), which are otherwise kept\n"
-    "                         with a warning\n"
-    "  -h, --help             this text\n"
-    "Pictures are made ready as the description says (upright, maxSize, keepMetadata).\n"
-    "\n"
-    "  showpack build PHOTOS... -o NAME.scr [OPTIONS]  makes a photo show at once; the options\n"
-    "                         are those of 'showpack new --help'\n";
-
-const char kDumpUsage[] =
-    "usage: showpack dump NAME.scr -o DIR\n"
-    "\n"
-    "Reads the show of a screen saver and writes DIR/show.json with its embedded pictures and\n"
-    "media beside it. Building DIR/show.json again gives the same show, byte for byte.\n"
-    "  -o, --output DIR  the folder to write (made when missing; files in it are replaced)\n"
-    "  -h, --help        this text\n";
-
-const char kValidateUsage[] =
-    "usage: showpack validate SHOW.json [--runtime PATH] [--strict]\n"
-    "\n"
-    "Makes every check that build makes on the description and the files it names, and writes\n"
-    "nothing. With --runtime the runtime is checked as well.\n"
-    "  --runtime PATH  the runtime to check (exactly 520,192 bytes)\n"
-    "  --strict        refuse values that a show can store but a person hardly means, which are\n"
-    "                  otherwise kept with a warning and exit 0\n"
-    "  -h, --help      this text\n";
-
-const char kHelpUsage[] =
+const CommandOptions kHelpOptions = {
     "usage: showpack help [COMMAND]\n"
     "\n"
-    "Prints the tool's help, or the usage of COMMAND (the same as 'showpack COMMAND --help').\n";
+    "Prints the tool's help, or the usage of COMMAND (the same as 'showpack COMMAND --help').\n",
+    nullptr, 0, "", nullptr, 0, false};
 
 int RunHelp(int, char**, FILE*, FILE*);
 
 }  // namespace
 
 const ShowpackCommand kShowpackCommands[] = {
-    {"new", "new PHOTOS... -o SHOW.json [OPTIONS]", "write a photo show's description", NewUsage(), RunNew},
+    {"new", "new PHOTOS... -o SHOW.json [OPTIONS]", "write a photo show's description", OptionUsageText(kNewOptions), RunNew},
     {"build", "build SHOW.json|PHOTOS... -o NAME.scr", "make a screen saver from a description or photos",
-     kBuildUsage, RunBuild},
-    {"dump", "dump NAME.scr -o DIR", "write DIR/show.json and the embedded files", kDumpUsage, RunDump},
-    {"validate", "validate SHOW.json [--runtime PATH]", "check a description without writing", kValidateUsage,
+     OptionUsageText(kBuildOptions), RunBuild},
+    {"dump", "dump NAME.scr -o DIR", "write DIR/show.json and the embedded files", OptionUsageText(kDumpOptions), RunDump},
+    {"validate", "validate SHOW.json [--runtime PATH]", "check a description without writing", OptionUsageText(kValidateOptions),
      RunValidate},
 #ifdef SS_SHOWPACK_RENDER
     {"render", "render SHOW.json|NAME.scr -o OUT.mp4|OUT.gif|DIR", "play a show into a video or pictures",
-     RenderUsage(), RunRender},
+     OptionUsageText(kRenderOptions), RunRender},
 #endif
 #ifdef SS_SHOWPACK_STUDIO
-    {"studio", "studio [SHOW.json | FOLDER]", "edit a show in the browser", StudioUsage(), RunStudio},
+    {"studio", "studio [SHOW.json | FOLDER]", "edit a show in the browser", OptionUsageText(kStudioOptions), RunStudio},
 #endif
 #ifdef HAVE_EFFECT_COMMAND
     {"effect", "effect ID|NAME ... -o DIR | --list", "preview a transition effect as pictures; list them",
-     kEffectUsage, RunEffectCommand},
+     OptionUsageText(kEffectOptions), RunEffectCommand},
 #endif
-    {"help", "help [COMMAND]", "this text, or the usage of a command", kHelpUsage, RunHelp},
+    {"help", "help [COMMAND]", "this text, or the usage of a command", OptionUsageText(kHelpOptions), RunHelp},
 };
 const int kShowpackCommandCount = (int)(sizeof kShowpackCommands / sizeof kShowpackCommands[0]);
 
@@ -150,7 +116,7 @@ int RunHelp(int argc, char** argv, FILE* out, FILE* err) {
     fputs(c->usage, out);
     return kExitOk;
   }
-  fputs(help ? kHelpUsage : ToolHelp().c_str(), out);
+  fputs(help ? OptionUsageText(kHelpOptions) : ToolHelp().c_str(), out);
   return kExitOk;
 }
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <string>
+#include "tools/showpack/cli/options.h"
 #include "tools/showpack/description/names.h"
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/png_frame.h"
 #include "transitions/effect_ids.h"
 #include "transitions/software_canvas.h"
@@ -42,30 +44,23 @@ bool ParseEffect(const char* s, int& id) {
   return true;
 }
 
-bool ParseSize(const char* s, int& w, int& h) {
-  const char* x = strchr(s, 'x');
-  if (!x) return false;
-  const std::string a(s, x);
-  return ParseInt(a.c_str(), 1, kMaxPreviewSide, w) && ParseInt(x + 1, 1, kMaxPreviewSide, h);
-}
-
 bool ReadPng(const char* path, PixelBuffer& out) {
   png_image img;
   memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path)) {
-    fprintf(gErr, "showpack effect: %s: %s\n", path, img.message);
+    fprintf(gErr, "showpack: %s: %s\n", path, img.message);
     return false;
   }
   img.format = PNG_FORMAT_RGB;
   if (img.width > (png_uint_32)kMaxPreviewSide || img.height > (png_uint_32)kMaxPreviewSide ||
       !out.Resize((int)img.width, (int)img.height)) {
-    fprintf(gErr, "showpack effect: %s: larger than %d x %d\n", path, kMaxPreviewSide, kMaxPreviewSide);
+    fprintf(gErr, "showpack: %s: larger than %d x %d\n", path, kMaxPreviewSide, kMaxPreviewSide);
     png_image_free(&img);
     return false;
   }
   if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
-    fprintf(gErr, "showpack effect: %s: %s\n", path, img.message);
+    fprintf(gErr, "showpack: %s: %s\n", path, img.message);
     return false;
   }
   return true;
@@ -74,7 +69,7 @@ bool ReadPng(const char* path, PixelBuffer& out) {
 bool WritePng(const std::string& path, const PixelBuffer& b) {
   std::string why;
   if (WritePngFrame(path, b, why)) return true;
-  fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), why.c_str());
+  fprintf(gErr, "showpack: %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 
@@ -154,7 +149,7 @@ public:
 
 private:
   static bool Fail(const std::string& path, int err) {
-    fprintf(gErr, "showpack effect: %s: %s\n", path.c_str(), GifErrorString(err));
+    fprintf(gErr, "showpack: %s: %s\n", path.c_str(), GifErrorString(err));
     return false;
   }
   GifFileType* gif = nullptr;
@@ -206,91 +201,92 @@ int List(FILE* out) {
 
 }  // namespace
 
-const char kEffectUsage[] =
+const CommandOption kEffectOptionList[] = {
+    {"ID|NAME", 0, nullptr, "the effect (4..87) by number or by a name a description takes", false},
+    {"--output", 'o', "DIR", "the folder to write (made when missing)", false},
+    {"--size", 0, "WxH", "the pictures' size, each side 1..4096 (default 320x240, or that of --to)", false},
+    {"--speed", 0, "N", "the item's effectSpeed (default 100: the engine waits 1100 - N per frame)", false},
+    {"--from", 0, "IMG", "the old screen as a PNG file (with --to; default: two made up)", false},
+    {"--to", 0, "IMG", "the new picture as a PNG file (with --from)", false},
+    {"--gif", 0, nullptr, "also DIR/effect.gif, the frames as an animation", false},
+    {"--list", 0, nullptr, "every effect number with the names descriptions take for it", false},
+};
+
+const CommandOptions kEffectOptions = {
     "usage: showpack effect ID|NAME [--size WxH] [--speed N] [--from IMG --to IMG] [--gif] -o DIR\n"
     "       showpack effect --list\n"
     "\n"
     "Previews a transition effect as pictures, drawn by the same code the saver runs:\n"
-    "DIR/frame_NNNNN.png at every frame wait and DIR/final.png when the effect has ended.\n"
-    "  ID|NAME             the effect (4..87) by number or by a name a description takes\n"
-    "  -o DIR              the folder to write (made when missing)\n"
-    "  --size WxH          the pictures' size, each side 1..4096 (default 320x240, or that of --to)\n"
-    "  --speed N           the item's effectSpeed (default 100: the engine waits 1100 - N per frame)\n"
-    "  --from IMG --to IMG the old screen and the new picture as PNG files (default: two made up)\n"
-    "  --gif               also DIR/effect.gif, the frames as an animation\n"
-    "  --list              every effect number with the names descriptions take for it\n"
-    "  -h, --help          this text\n";
+    "DIR/frame_NNNNN.png at every frame wait and DIR/final.png when the effect has ended.\n",
+    kEffectOptionList, sizeof kEffectOptionList / sizeof kEffectOptionList[0], "", nullptr, 0, false};
+
+namespace {
+
+struct EffectArgs {
+  int id = -1, w = 0, h = 0, speed = kDefaultSpeed;
+  std::string from, to, out;
+  bool gif = false, list = false;
+};
+
+// The command line, or ShowpackError (kExitUsage).
+EffectArgs ReadEffectArgs(const ParsedOptions& a) {
+  EffectArgs e;
+  e.list = a.Has("--list");
+  e.gif = a.Has("--gif");
+  e.from = a.Value("--from");
+  e.to = a.Value("--to");
+  e.out = a.Value("--output");
+  if (e.list) {
+    if (!a.operands.empty() || a.given.size() > 1) Fail(kExitUsage, "--list takes no other arguments");
+    return e;
+  }
+  a.Size("--size", kMaxPreviewSide, kMaxPreviewSide, e.w, e.h);
+  e.speed = (int)a.Whole("--speed", kDefaultSpeed, -100000, 100000);
+  if (a.operands.size() > 1)
+    Fail(kExitUsage, "unexpected argument " + a.operands[1] + "\n" + OptionUsageText(kEffectOptions));
+  if (a.operands.empty()) Fail(kExitUsage, std::string("which effect? give its number or name\n") + OptionUsageText(kEffectOptions));
+  const std::string& name = a.operands[0];
+  if (!ParseEffect(name.c_str(), e.id)) {
+    const std::string hint = kEffects.Suggest(name);
+    Fail(kExitUsage, name + ": no such effect" + (hint.empty() ? "" : " (" + hint + ")") + "; give a number " +
+                         std::to_string(kFirstEffect) + ".." + std::to_string(kLastEffect) + " or a name (see --list)");
+  }
+  if (e.id < kFirstEffect || e.id > kLastEffect)
+    Fail(kExitUsage, std::string(kEffects.NameOf(e.id)) + " (" + std::to_string(e.id) + ") " +
+                         (e.id == RandomEffect ? "picks one of 4..87 as the show runs; preview one of them"
+                                               : "places the picture without a transition; there is nothing to preview"));
+  if (e.out.empty()) Fail(kExitUsage, std::string("give the folder to write with -o DIR\n") + OptionUsageText(kEffectOptions));
+  if (e.from.empty() != e.to.empty())
+    Fail(kExitUsage, std::string("give both --from and --to, or neither\n") + OptionUsageText(kEffectOptions));
+  return e;
+}
+
+}  // namespace
 
 int RunEffectCommand(int argc, char** argv, FILE* outStream, FILE* err) {
   gErr = err;
-  int id = -1, w = 0, h = 0, speed = kDefaultSpeed;
-  const char *from = nullptr, *to = nullptr, *out = nullptr;
-  bool haveId = false, wantGif = false, list = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "-h" || a == "--help") return fputs(kEffectUsage, outStream), 0;
+  EffectArgs e;
+  try {
+    const ParsedOptions a = ParseOptions(kEffectOptions, argc, argv);
+    if (a.Has("--help")) return fputs(OptionUsageText(kEffectOptions), outStream), kExitOk;
+    e = ReadEffectArgs(a);
+  } catch (const ShowpackError& error) {
+    fprintf(err, "showpack: %s\n", error.message.c_str());
+    return error.exitCode;
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool more = i + 1 < argc;
-    if (a == "--list") {
-      list = true;
-    } else if (a == "--gif") {
-      wantGif = true;
-    } else if (a == "--size" && more) {
-      if (!ParseSize(argv[++i], w, h)) {
-        fprintf(gErr, "showpack effect: --size %s: expected WxH, each 1..%d\n", argv[i], kMaxPreviewSide);
-        return 2;
-      }
-    } else if (a == "--speed" && more) {
-      if (!ParseInt(argv[++i], -100000, 100000, speed)) {
-        fprintf(gErr, "showpack effect: --speed %s: not a number\n", argv[i]);
-        return 2;
-      }
-    } else if (a == "--from" && more) {
-      from = argv[++i];
-    } else if (a == "--to" && more) {
-      to = argv[++i];
-    } else if (a == "-o" && more) {
-      out = argv[++i];
-    } else if (!haveId && a[0] != '-') {
-      if (!ParseEffect(a.c_str(), id)) {
-        const std::string hint = kEffects.Suggest(a);
-        fprintf(gErr, "showpack effect: %s: no such effect%s%s%s; give a number %d..%d or a name (see --list)\n",
-                a.c_str(), hint.empty() ? "" : " (", hint.c_str(), hint.empty() ? "" : ")", kFirstEffect, kLastEffect);
-        return 2;
-      }
-      if (id < kFirstEffect || id > kLastEffect) {
-        fprintf(gErr, id == RandomEffect ? "showpack effect: %s (%d) picks one of 4..87 as the show runs; preview one of them\n"
-                                         : "showpack effect: %s (%d) places the picture without a transition; there is nothing to preview\n",
-                kEffects.NameOf(id), id);
-        return 2;
-      }
-      haveId = true;
-    } else {
-      fprintf(gErr, "showpack effect: unexpected argument %s\n%s", a.c_str(), kEffectUsage);
-      return 2;
-    }
-  }
-  if (list) {
-    if (haveId || out || from || to || wantGif) {
-      fputs("showpack effect: --list takes no other arguments\n", gErr);
-      return 2;
-    }
-    return List(outStream);
-  }
-  if (!haveId || !out || (!from) != (!to)) {
-    fprintf(gErr, "showpack effect: %s\n%s",
-            !haveId ? "which effect? give its number or name" : !out ? "give the folder to write with -o DIR"
-                                                                 : "give both --from and --to, or neither",
-            kEffectUsage);
-    return 2;
-  }
+  if (e.list) return List(outStream);
+  const int id = e.id;
+  int w = e.w, h = e.h;
+  const int speed = e.speed;
+  const char* from = e.from.empty() ? nullptr : e.from.c_str();
+  const char* to = e.to.empty() ? nullptr : e.to.c_str();
+  const char* out = e.out.c_str();
+  const bool wantGif = e.gif;
 
   PreviewCanvas canvas;
   PixelBuffer old;
   if (from) {
-    if (!ReadPng(from, old) || !ReadPng(to, canvas.picture)) return 1;
+    if (!ReadPng(from, old) || !ReadPng(to, canvas.picture)) return kExitInvalidShow;
     if (!w) w = canvas.picture.width, h = canvas.picture.height;
   } else {
     if (!w) w = kDefaultWidth, h = kDefaultHeight;
@@ -300,24 +296,24 @@ int RunEffectCommand(int argc, char** argv, FILE* outStream, FILE* err) {
   CopyPixels(canvas.screen, 0, 0, old, 0, 0, old.width, old.height);
 
   if (mkdir(out, 0755) != 0 && errno != EEXIST) {
-    fprintf(gErr, "showpack effect: %s: %s\n", out, strerror(errno));
-    return 1;
+    fprintf(gErr, "showpack: %s: %s\n", out, strerror(errno));
+    return kExitIo;
   }
   canvas.dir = out;
   GifWriter gif;
   if (wantGif) {
-    if (!gif.Open(canvas.dir + "/effect.gif", w, h)) return 1;
+    if (!gif.Open(canvas.dir + "/effect.gif", w, h)) return kExitIo;
     canvas.gif = &gif;
-    if (!gif.Frame(canvas.screen, 50)) return 1;  // the old screen, before the first frame
+    if (!gif.Frame(canvas.screen, 50)) return kExitIo;  // the old screen, before the first frame
   }
   RECT target = {0, 0, w, h};
   TransitionEngine engine(id);
   engine.SetTarget(&target);
   POINT position = {0, 0};
   engine.Run(canvas, position, 1100 - speed, 0, 0);
-  if (!canvas.ok || !WritePng(canvas.dir + "/final.png", canvas.screen)) return 1;
-  if (wantGif && (!gif.Frame(canvas.screen, 200) || !gif.Close())) return 1;
+  if (!canvas.ok || !WritePng(canvas.dir + "/final.png", canvas.screen)) return kExitIo;
+  if (wantGif && (!gif.Frame(canvas.screen, 200) || !gif.Close())) return kExitIo;
   fprintf(outStream, "%s (%d): %lld frames, %lld transfers, %dx%d -> %s\n", EffectName(id), id, canvas.frames,
          canvas.transfers, w, h, out);
-  return 0;
+  return kExitOk;
 }

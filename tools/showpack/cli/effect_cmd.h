@@ -6,7 +6,9 @@
 #pragma once
 #include <stdio.h>
 
-// The command's usage with its options.
-extern const char kEffectUsage[];
+#include "tools/showpack/cli/options.h"
+
+// The command's options, from which its usage is made.
+extern const CommandOptions kEffectOptions;
 // argv[0] is the subcommand's own name ("effect"); returns the process exit code.
 int RunEffectCommand(int argc, char** argv, FILE* out = stdout, FILE* err = stderr);

@@ -1,5 +1,7 @@
 #include "tools/showpack/description/description.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -23,8 +25,6 @@
 #include "tools/showpack/description/stored_form.h"
 
 namespace {
-
-const size_t kMaxReportedErrors = 40;
 
 struct PendingRef {
   ShowItem* item;
@@ -56,7 +56,7 @@ class DescriptionReader {
  public:
   DescriptionReader(ShowDescription& show, const std::string& baseDir) : show_(show), baseDir_(baseDir) {}
   void ReadTop(const Json& top);
-  std::vector<std::string> errors;
+  std::vector<Problem> errors;
 
  private:
   void ReadList(const Json& list, const std::string& where);
@@ -70,7 +70,14 @@ class DescriptionReader {
   void CheckStored();
   void ReadRaw();
   void ReadTopRaw(const Json& raw);
-  std::vector<std::string>* Warnings() { return show_.strict ? &errors : &show_.warnings; }
+  std::vector<Problem>* Warnings() { return show_.strict ? &errors : &show_.warnings; }
+  // A problem of the show as a whole (field "" for none).
+  void Error(const std::string& field, const std::string& message) {
+    Problem p;
+    p.field = field;
+    p.message = message;
+    errors.push_back(p);
+  }
   bool Needed(ShowItem* source);  // the users rule: is its data used by an enabled item?
 
   ShowDescription& show_;
@@ -103,7 +110,7 @@ void DescriptionReader::TakeId(FieldReader& r, ShowItem* item) {
 
 void DescriptionReader::ReadList(const Json& list, const std::string& where) {
   if (!list.is_array()) {
-    errors.push_back(where + ": must be a list of items ([ {\"kind\": ...}, ... ])");
+    Error("", where + ": must be a list of items ([ {\"kind\": ...}, ... ])");
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) ReadItem(list[i], where + "[" + std::to_string(i) + "]");
@@ -115,16 +122,16 @@ void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
   context.location = where;
   context.kindName = "item";
   if (!object.is_object()) {
-    errors.push_back(context.Describe() + ": must be an object such as {\"kind\": \"delay\", \"duration\": 1000}");
+    errors.push_back(context.MakeProblem(Severity::kError, "", "must be an object such as {\"kind\": \"delay\", \"duration\": 1000}"));
     return;
   }
   auto nameIt = object.find("name");
   if (nameIt != object.end() && nameIt->is_string()) context.itemName = nameIt->get<std::string>();
   auto kindIt = object.find("kind");
   if (kindIt == object.end() || !kindIt->is_string()) {
-    errors.push_back(context.Describe() + ": field \"kind\": " +
-                     (kindIt == object.end() ? "missing" : kindIt->dump() + " is not a text") +
-                     "; every item names its kind (\"picture\", \"show\", \"delay\", ...)");
+    errors.push_back(context.MakeProblem(Severity::kError, "kind",
+                                         (kindIt == object.end() ? "missing" : kindIt->dump() + " is not a text") +
+                                             "; every item names its kind (\"picture\", \"show\", \"delay\", ...)"));
     return;
   }
   const std::string kind = kindIt->get<std::string>();
@@ -136,8 +143,9 @@ void DescriptionReader::ReadItem(const Json& object, const std::string& where) {
     const std::string hint = NearestName(kind, KindNames());
     std::string all;
     for (const std::string& k : KindNames()) all += (all.empty() ? "" : ", ") + k;
-    errors.push_back(context.Describe() + ": field \"kind\": unknown kind \"" + kind + "\"" +
-                     (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") + "; the kinds are " + all);
+    errors.push_back(context.MakeProblem(Severity::kError, "kind",
+                                         "unknown kind \"" + kind + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
+                                             "; the kinds are " + all));
     return;
   }
   Append(item, context);
@@ -393,7 +401,7 @@ void DescriptionReader::CheckStored() {
     ReadItems(ar, back);
     for (int i = 0; i < back.GetSize(); ++i) back.ItemAt(i)->index = i;
   } catch (const CException&) {
-    errors.push_back("the show could not be written and read back (an internal error of showpack)");
+    Error("", "the show could not be written and read back (an internal error of showpack)");
     return;
   }
   const std::string v = FormatVersion(show_.version);
@@ -424,29 +432,32 @@ void DescriptionReader::CheckStored() {
 
 void DescriptionReader::ReadTop(const Json& top) {
   if (!top.is_object()) {
-    errors.push_back("a show description is an object: {\"version\": 4.5, \"items\": [...]}");
+    Error("", "a show description is an object: {\"version\": 4.5, \"items\": [...]}");
     return;
   }
   for (auto it = top.begin(); it != top.end(); ++it) {
     const std::string& key = it.key();
     if (key == "version" || key == "items" || key == "comment" || key == "pictures" || key == "raw") continue;
     const std::string hint = NearestName(key, {"version", "items", "pictures"});
-    errors.push_back("field \"" + key + "\": unknown" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
-                     "; a description has \"version\", \"items\" and \"pictures\"");
+    Error(key, "unknown" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)") +
+                   "; a description has \"version\", \"items\" and \"pictures\"");
   }
   if (top.contains("pictures")) {
     static const ItemContext kShowLevel = {0, "show", "pictures", ""};
     const Json& p = top["pictures"];
     if (!p.is_object()) {
-      errors.push_back("field \"pictures\": the preparation defaults are an object such as {\"maxSize\": \"3840x2160\"}");
+      Error("pictures", "the preparation defaults are an object such as {\"maxSize\": \"3840x2160\"}");
     } else {
-      std::vector<std::string> found;
+      std::vector<Problem> found;
       FieldReader r(p, kShowLevel, found, "pictures.");
       ReadPrepareFields(r, show_.pictureDefaults);
       r.RejectUnknown({std::begin(kPrepareFieldNames), std::end(kPrepareFieldNames)});
       // these belong to no item: the field's name says where they are
-      const std::string itemPart = kShowLevel.Describe() + ": ";
-      for (std::string& e : found) errors.push_back(e.compare(0, itemPart.size(), itemPart) == 0 ? e.substr(itemPart.size()) : e);
+      for (Problem& e : found) {
+        e.item.clear();
+        e.itemText.clear();
+        errors.push_back(e);
+      }
     }
   }
   if (top.contains("version")) {
@@ -454,17 +465,21 @@ void DescriptionReader::ReadTop(const Json& top) {
     const double d = v.is_number() ? v.get<double>() : -1;
     const float f = (float)d;
     if (!v.is_number() || (double)f > kNewestShowVersionBound || !std::isfinite(f)) {
-      errors.push_back("field \"version\": " + v.dump() +
-                       " is not a show version the runtime reads (a number from 0 to 4.5)");
+      Error("version", v.dump() + " is not a show version the runtime reads (a number from 0 to 4.5)");
     } else {
-      if (d < 0)
-        Warnings()->push_back("field \"version\": " + v.dump() + " is below every version (0 to 4.5); stored as it is");
+      if (d < 0) {
+        Problem p;
+        p.severity = show_.strict ? Severity::kError : Severity::kWarning;
+        p.field = "version";
+        p.message = v.dump() + " is below every version (0 to 4.5); stored as it is";
+        Warnings()->push_back(p);
+      }
       show_.version = f;
     }
   }
   if (top.contains("raw")) ReadTopRaw(top["raw"]);
   SetShowVersion(show_.version);
-  if (!top.contains("items")) errors.push_back("field \"items\": missing: the list of the show's items");
+  if (!top.contains("items")) Error("items", "missing: the list of the show's items");
   else ReadList(top["items"], "items");
   for (int i = 0; i < show_.items.GetSize(); ++i) show_.items.ItemAt(i)->index = i;
   Resolve();
@@ -476,7 +491,7 @@ void DescriptionReader::ReadTop(const Json& top) {
 // The show's own "raw" fields, as dump writes them.
 void DescriptionReader::ReadTopRaw(const Json& raw) {
   auto error = [&](const std::string& field, const std::string& message) {
-    errors.push_back("field \"raw" + (field.empty() ? "" : "." + field) + "\": " + message);
+    Error("raw" + (field.empty() ? "" : "." + field), message);
   };
   if (!raw.is_object()) return error("", "must be an object, as dump writes it");
   for (auto it = raw.begin(); it != raw.end(); ++it) {
@@ -559,23 +574,30 @@ void DescriptionReader::ReadRaw() {
 }  // namespace
 
 void ReadDescription(const std::string& path, ShowDescription& show) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description");
-  std::stringstream text;
-  text << in.rdbuf();
-  ReadDescriptionText(text.str(), path, show);
+  FILE* in = OpenForReading(path);
+  if (!in) Fail(kExitInvalidShow, path + ": cannot read the show description" + (errno == EINVAL ? " (not a regular file)" : ""));
+  std::string text;
+  char buffer[1 << 16];
+  size_t got;
+  while (text.size() <= kMaxDescriptionBytes && (got = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+  const bool failed = ferror(in) != 0;
+  fclose(in);
+  if (failed) Fail(kExitInvalidShow, path + ": cannot read the show description");
+  ReadDescriptionText(text, path, show);  // a text past the limit fails there
 }
 
 void ReadDescriptionText(const std::string& text, const std::string& path, ShowDescription& show) {
+  ReadDescriptionText(text, path, DirName(path), show);
+}
+
+void ReadDescriptionText(const std::string& text, const std::string& path, const std::string& folder,
+                         ShowDescription& show) {
   show.file = path;
   const Json top = ParseDescriptionJson(text, path);
-  DescriptionReader reader(show, DirName(path));
+  DescriptionReader reader(show, folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder : folder + "/");
   reader.ReadTop(top);
+  for (Problem& w : show.warnings) w.file = path;
   if (reader.errors.empty()) return;
-  std::string message;
-  for (size_t i = 0; i < reader.errors.size() && i < kMaxReportedErrors; ++i)
-    message += (i ? "\n" : "") + path + ": " + reader.errors[i];
-  if (reader.errors.size() > kMaxReportedErrors)
-    message += "\n" + path + ": ... and " + std::to_string(reader.errors.size() - kMaxReportedErrors) + " more";
-  Fail(kExitInvalidShow, message);
+  for (Problem& e : reader.errors) e.file = path, e.severity = Severity::kError;
+  FailWith(kExitInvalidShow, reader.errors);
 }

@@ -4,8 +4,8 @@
 
 #include "tools/showpack/description/names.h"
 
-FieldReader::FieldReader(const Json& object, const ItemContext& context, std::vector<std::string>& errors,
-                         std::string prefix, std::vector<std::string>* warnings)
+FieldReader::FieldReader(const Json& object, const ItemContext& context, std::vector<Problem>& errors,
+                         std::string prefix, std::vector<Problem>* warnings)
     : object_(object), context_(context), errors_(errors), prefix_(std::move(prefix)), warnings_(warnings) {}
 
 FieldReader FieldReader::Nested(const Json& object, const std::string& name) const {
@@ -20,11 +20,12 @@ const Json* FieldReader::Take(const char* key) {
 }
 
 void FieldReader::Error(const std::string& field, const std::string& message) {
-  errors_.push_back(context_.Describe() + ": field \"" + prefix_ + field + "\": " + message);
+  errors_.push_back(context_.MakeProblem(Severity::kError, prefix_ + field, message));
 }
 
 void FieldReader::Warn(const std::string& field, const std::string& message) {
-  (warnings_ ? *warnings_ : errors_).push_back(context_.Describe() + ": field \"" + prefix_ + field + "\": " + message);
+  if (warnings_) warnings_->push_back(context_.MakeProblem(Severity::kWarning, prefix_ + field, message));
+  else errors_.push_back(context_.MakeProblem(Severity::kError, prefix_ + field, message));
 }
 
 static bool WholeNumber(const Json& v, int64_t low, int64_t high, int64_t& out) {

@@ -355,6 +355,17 @@ std::string ItemContext::Describe() const {
   return s;
 }
 
+Problem ItemContext::MakeProblem(Severity severity, const std::string& field, const std::string& message) const {
+  Problem p;
+  p.severity = severity;
+  // "items[3] (its end)" is the loop at items[3]; "pictures" is no item
+  if (location.compare(0, 6, "items[") == 0) p.item = location.substr(0, location.find(' '));
+  p.itemText = Describe();
+  p.field = field;
+  p.message = message;
+  return p;
+}
+
 Json TextJson(const CString& text) { return TextToUtf8(text); }
 
 const char* KindName(const ShowItem& item) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "show/item.h"
+#include "tools/showpack/io/problem.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -21,6 +22,8 @@ struct ItemContext {
   std::string location;
   std::string itemName;  // UTF-8
   std::string Describe() const;
+  // A problem of this item (its place and how messages name it), its file left to the caller.
+  Problem MakeProblem(Severity severity, const std::string& field, const std::string& message) const;
 };
 
 // The keys of one JSON object, taken one by one; what is left at the end is unknown. Problems are
@@ -29,8 +32,8 @@ class FieldReader {
  public:
   // warnings takes the values that the format stores but a person would hardly write (an effect
   // id of 200, a negative size); without it they are errors.
-  FieldReader(const Json& object, const ItemContext& context, std::vector<std::string>& errors,
-              std::string prefix = "", std::vector<std::string>* warnings = nullptr);
+  FieldReader(const Json& object, const ItemContext& context, std::vector<Problem>& errors,
+              std::string prefix = "", std::vector<Problem>* warnings = nullptr);
   // A reader of a nested object whose fields are named "outer.inner" in messages.
   FieldReader Nested(const Json& object, const std::string& name) const;
   const Json* Take(const char* key);  // nullptr when absent
@@ -53,9 +56,9 @@ class FieldReader {
  private:
   const Json& object_;
   const ItemContext& context_;
-  std::vector<std::string>& errors_;
+  std::vector<Problem>& errors_;
   std::string prefix_;
-  std::vector<std::string>* warnings_;
+  std::vector<Problem>* warnings_;
   std::vector<std::string> taken_;
 };
 

@@ -73,7 +73,32 @@ std::string WithoutPrefix(const std::string& what) {
 
 }  // namespace
 
+int JsonDepth(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 Json ParseDescriptionJson(const std::string& text, const std::string& file) {
+  if (text.size() > kMaxDescriptionBytes)
+    Fail(kExitInvalidShow, file + ": larger than " + std::to_string(kMaxDescriptionBytes >> 20) +
+                               " MB, the most a show description may be");
+  if (JsonDepth(text, kMaxDescriptionDepth) > kMaxDescriptionDepth)
+    Fail(kExitInvalidShow, file + ": its lists and objects nest deeper than " + std::to_string(kMaxDescriptionDepth) +
+                               " levels, the most a show description may");
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::exception& first) {
@@ -81,9 +106,14 @@ Json ParseDescriptionJson(const std::string& text, const std::string& file) {
     Json::sax_parse(text, &tracker);
     const std::string what = WithoutPrefix(tracker.message.empty() ? first.what() : tracker.message);
     const std::string where = tracker.path();
-    if (tracker.id == 406)  // a number beyond what a double holds, such as 1e400
-      Fail(kExitInvalidShow, file + ": " + (where.empty() ? std::string("a value") : "field \"" + where + "\"") +
-                                 ": " + what + ": no show value is that large");
-    Fail(kExitInvalidShow, file + ": not valid JSON: " + what + (where.empty() ? "" : " (in \"" + where + "\")"));
+    Problem p;
+    p.file = file;
+    if (tracker.id == 406) {  // a number beyond what a double holds, such as 1e400
+      if (where.empty()) p.message = "a value: " + what + ": no show value is that large";
+      else p.field = where, p.message = what + ": no show value is that large";
+    } else {
+      p.message = "not valid JSON: " + what + (where.empty() ? "" : " (in \"" + where + "\")");
+    }
+    FailWith(kExitInvalidShow, {p});
   }
 }

@@ -121,7 +121,7 @@ std::vector<BYTE> ModelRecord(ShowItem& item) {
 static std::vector<BYTE> DescribedRecord(ShowItem& item) {
   ShowItem* fresh = NewDefaultItem(item);
   const Json fields = DescribeItemFields(item);
-  std::vector<std::string> problems;
+  std::vector<Problem> problems;
   ItemContext context;
   FieldReader reader(fields, context, problems, "", &problems);
   ReadItemFields(reader, *fresh);

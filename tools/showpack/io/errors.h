@@ -2,6 +2,9 @@
 // code that tells scripts what kind of failure it was.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "tools/showpack/io/problem.h"
 
 enum ShowpackExit {
   kExitOk = 0,
@@ -14,6 +17,7 @@ enum ShowpackExit {
 struct ShowpackError {
   int exitCode;
   std::string message;  // one or more lines, without the trailing newline
+  std::vector<Problem> problems = {};  // the message's problems as values, when it lists some
 };
 
 [[noreturn]] inline void Fail(int exitCode, const std::string& message) {

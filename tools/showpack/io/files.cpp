@@ -63,7 +63,32 @@ bool RegularFileSize(const std::string& path, uint64_t& size) {
   return true;
 }
 
-FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
+FILE* OpenForReading(const std::string& path) {
+#ifdef _WIN32
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f && GetFileType((HANDLE)_get_osfhandle(_fileno(f))) != FILE_TYPE_DISK) {  // a pipe, a device
+    fclose(f);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return f;
+#else
+  // Without O_NONBLOCK, opening a FIFO waits for a writer; what is open is then judged by fstat, so
+  // that nothing can be swapped in between a check and the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
+#endif
+}
 
 bool SeekTo(FILE* stream, uint64_t offset) {
 #ifdef _WIN32

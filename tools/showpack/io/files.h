@@ -32,6 +32,8 @@ class StdioFile : public CFile {
 bool RegularFileSize(const std::string& path, uint64_t& size);
 // Up to count leading bytes of a file; false when it cannot be read.
 bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out);
+// A regular file opened for reading, never waiting: a FIFO, a device or a folder gives null at once
+// (errno EINVAL).
 FILE* OpenForReading(const std::string& path);
 // Seeks to a 64-bit offset, or count bytes on from the position.
 bool SeekTo(FILE* stream, uint64_t offset);

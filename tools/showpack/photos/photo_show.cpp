@@ -9,13 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "picture/rgb_image.h"
-#include "tools/showpack/cli/commands.h"
 #include "tools/showpack/check/content_check.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
+#include "tools/showpack/prepare/jpeg_recode.h"
 
 namespace fs = std::filesystem;
 using OJson = nlohmann::ordered_json;
@@ -26,36 +26,9 @@ const int kPhotoEffectCount = (int)(sizeof kPhotoEffects / sizeof kPhotoEffects[
 
 namespace {
 
-const char kNewHelp[] =
-    "usage: showpack new PHOTOS... -o SHOW.json [--order name|date] [--effect NAME|random]\n"
-    "                    [--delay SECONDS] [--title TEXT] [--music FILE]\n"
-    "\n"
-    "Writes a show description that builds as it is: every picture (BMP, JPEG, PNG, PCX, TGA,\n"
-    "checked by content) in the folders and files named, each fitted to the screen over black,\n"
-    "shown with a transition and held, the whole looped forever. The pictures are referenced\n"
-    "(paths relative to SHOW.json), not copied. Files that are no picture are listed and skipped.\n"
-    "  -o, --output SHOW.json  the description to write\n"
-    "  --order name|date       by file name (default), or by the date taken (EXIF), else file time\n"
-    "  --effect NAME|random    one transition for every picture (showpack effect --list), or a new\n"
-    "                          random one each time; default: a rotation of effects suited to photos\n"
-    "  --delay SECONDS         how long each picture stays (default 5; decimals allowed)\n"
-    "  --title TEXT            an opening text picture\n"
-    "  --music FILE            a sound or music file (WAV, MP3, MIDI) played in a loop from the start\n"
-    "Exit codes: 0 done, 1 no picture found (or a bad music file), 2 wrong command line.\n";
-
-const char kBuildPhotosHelp[] =
-    "usage: showpack build PHOTOS... -o NAME.scr [--runtime PATH] [the options of showpack new]\n"
-    "\n"
-    "Makes the description 'showpack new' would make and builds it at once; nothing else is left.\n";
-
 std::string Lower(std::string s) {
   for (char& c : s) c = (char)tolower((unsigned char)c);
   return s;
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-  const size_t n = strlen(suffix);
-  return s.size() >= n && Lower(s.substr(s.size() - n)) == suffix;
 }
 
 bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -88,9 +61,17 @@ std::string CheckPhoto(const std::string& path, FoundPhoto& photo) {
   std::vector<unsigned char> head(bytes.begin(), bytes.begin() + std::min(bytes.size(), kContentHeadBytes));
   const std::string why = CheckImageHead(head);
   if (!why.empty()) return why;
+  // An arithmetic-coded JPEG is what the saver cannot read but build stores re-encoded: it is
+  // checked as build will store it.
+  std::vector<unsigned char> recoded;
+  std::string recodeWhy;
+  const bool arithmetic = IsArithmeticJpeg(bytes.data(), bytes.size());
+  if (arithmetic && !RecodeWithHuffman(bytes.data(), bytes.size(), recoded, recodeWhy))
+    return "damaged: the arithmetic-coded JPEG cannot be re-encoded (" + recodeWhy + ")";
+  const std::vector<unsigned char>& shown = arithmetic ? recoded : bytes;
   RgbImage image;
   SIZE size;
-  if (!image.ProbeSize(bytes.data(), (DWORD)bytes.size(), &size)) return "damaged: the picture does not decode";
+  if (!image.ProbeSize(shown.data(), (DWORD)shown.size(), &size)) return "damaged: the picture does not decode";
   const ExifInfo exif = ReadExif(bytes.data(), bytes.size());
   photo.path = path;
   photo.width = size.cx;
@@ -134,53 +115,7 @@ std::string Line(const OJson& item) {
   return out;
 }
 
-std::string Seconds(const std::string& text, int& ms) {
-  char* end = nullptr;
-  const double s = strtod(text.c_str(), &end);
-  if (!end || *end || !(s >= 0) || s > 86400) return "--delay takes seconds from 0 to 86400, not \"" + text + "\"";
-  ms = (int)(s * 1000 + 0.5);
-  return "";
-}
-
 }  // namespace
-
-PhotoShowOptions ParsePhotoOptions(int argc, char** argv, bool forBuild) {
-  PhotoShowOptions o;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i], value;
-    const size_t eq = arg.find('=');
-    const bool hasEq = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
-    if (hasEq) value = arg.substr(eq + 1), arg = arg.substr(0, eq);
-    auto take = [&]() -> std::string {
-      if (!hasEq) {
-        if (i + 1 >= argc) Fail(kExitUsage, arg + " needs a value");
-        value = argv[++i];
-      }
-      if (value.empty() && arg != "--title") Fail(kExitUsage, arg + " needs a value");
-      return value;
-    };
-    if (arg == "-h" || arg == "--help") o.help = true;
-    else if (arg == "-o" || arg == "--output") o.output = take();
-    else if (arg == "--order") {
-      o.order = Lower(take());
-      if (o.order != "name" && o.order != "date") Fail(kExitUsage, "--order is name or date, not \"" + value + "\"");
-    } else if (arg == "--effect") {
-      o.effect = take();
-      int32_t id;
-      if (Lower(o.effect) == "random") o.effect = "random";
-      else if (!kEffects.Find(o.effect, id) || id < 4) Fail(kExitUsage, "--effect: no effect \"" + o.effect + "\" (showpack effect --list lists them)");
-      else o.effect = kEffects.NameOf(id);
-    } else if (arg == "--delay") {
-      const std::string why = Seconds(take(), o.delayMs);
-      if (!why.empty()) Fail(kExitUsage, why);
-    } else if (arg == "--title") o.title = take();
-    else if (arg == "--music") o.music = take();
-    else if (arg == "--runtime" && forBuild) o.runtime = take();
-    else if (arg.size() > 1 && arg[0] == '-') Fail(kExitUsage, "unknown option " + arg);
-    else o.inputs.push_back(arg);
-  }
-  return o;
-}
 
 PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   PhotoScan scan;
@@ -268,93 +203,3 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
   return text;
 }
 
-namespace {
-
-// The scan, the skipped list on err, and exit 1 when nothing is left.
-PhotoScan ScanOrFail(const PhotoShowOptions& o, FILE* err) {
-  if (o.inputs.empty()) Fail(kExitUsage, "name the folders or pictures to make the show of");
-  if (!o.music.empty()) {
-    std::vector<unsigned char> head;
-    if (!ReadFileHead(o.music, kContentHeadBytes, head) || head.empty())
-      Fail(kExitInvalidShow, o.music + ": the music file cannot be read");
-    const int32_t type = MediaTypeOfHead(head);
-    if (type != 0 && type != 2 && type != 4) Fail(kExitInvalidShow, o.music + ": not a WAV, MP3 or MIDI file");
-  }
-  PhotoScan scan = ScanPhotos(o, err);
-  for (const std::string& s : scan.skipped) fprintf(err, "showpack: skipped %s\n", s.c_str());
-  if (scan.photos.empty()) Fail(kExitInvalidShow, "no picture found in what was named");
-  return scan;
-}
-
-}  // namespace
-
-int RunNew(int argc, char** argv, FILE* out, FILE* err) {
-  try {
-    PhotoShowOptions o = ParsePhotoOptions(argc, argv, false);
-    if (o.help) return fputs(kNewHelp, out), kExitOk;
-    if (o.output.empty()) Fail(kExitUsage, std::string("give the description to write with -o SHOW.json\n") + kNewHelp);
-    PhotoScan scan = ScanOrFail(o, err);
-    const std::string text = PhotoDescription(o, scan, DirName(o.output));
-    if (!DirName(o.output).empty() && !MakeDirectories(DirName(o.output)))
-      Fail(kExitIo, DirName(o.output) + ": the folder cannot be made");
-    AtomicOutput output(o.output);
-    if (fwrite(text.data(), 1, text.size(), output.stream()) != text.size()) Fail(kExitIo, o.output + ": write failed");
-    output.Commit();
-    fprintf(out, "showpack: wrote %s: %zu pictures%s, %zu skipped\n", o.output.c_str(), scan.photos.size(),
-            o.order == "date" ? " by date" : "", scan.skipped.size());
-    return kExitOk;
-  } catch (const ShowpackError& e) {
-    fprintf(err, "showpack: %s\n", e.message.c_str());
-    return e.exitCode;
-  }
-}
-
-bool IsPhotoBuild(int argc, char** argv) {
-  int positional = 0;
-  bool description = false;
-  static const char* const kPhotoOnly[] = {"--order", "--effect", "--delay", "--title", "--music"};
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    for (const char* opt : kPhotoOnly)
-      if (arg == opt || arg.compare(0, strlen(opt) + 1, std::string(opt) + "=") == 0) return true;
-    if (arg == "-o" || arg == "--output" || arg == "--runtime") { ++i; continue; }
-    if (arg.empty() || arg[0] == '-') continue;
-    ++positional;
-    std::error_code ec;
-    description = EndsWith(arg, ".json") && !fs::is_directory(fs::u8path(arg), ec);
-    if (!description) return true;
-  }
-  return positional > 1;
-}
-
-int RunBuildPhotos(int argc, char** argv, FILE* out, FILE* err) {
-  std::string temp;
-  try {
-    PhotoShowOptions o = ParsePhotoOptions(argc, argv, true);
-    if (o.help) return fprintf(out, "%s\n%s", kBuildPhotosHelp, kNewHelp), kExitOk;
-    if (o.output.empty()) Fail(kExitUsage, std::string("give the screen saver to write with -o NAME.scr\n") + kBuildPhotosHelp);
-    PhotoScan scan = ScanOrFail(o, err);
-    // The description lives beside the target while it is built, so that its paths read the same.
-    temp = o.output + ".show.json";
-    const std::string text = PhotoDescription(o, scan, DirName(temp));
-    {
-      AtomicOutput description(temp);
-      if (fwrite(text.data(), 1, text.size(), description.stream()) != text.size()) Fail(kExitIo, temp + ": write failed");
-      description.Commit();
-    }
-    std::vector<std::string> args = {"build", temp, "-o", o.output};
-    if (!o.runtime.empty()) args.insert(args.end(), {"--runtime", o.runtime});
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(&a[0]);
-    const int code = RunBuild((int)av.size(), av.data(), out, err);
-    remove(temp.c_str());
-    if (code == kExitOk) fprintf(out, "showpack: %zu pictures, %zu skipped\n", scan.photos.size(), scan.skipped.size());
-    return code;
-  } catch (const ShowpackError& e) {
-    if (!temp.empty()) remove(temp.c_str());
-    fprintf(err, "showpack: %s\n", e.message.c_str());
-    return e.exitCode;
-  }
-}
-
-const char* NewUsage() { return kNewHelp; }

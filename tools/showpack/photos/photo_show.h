@@ -1,7 +1,8 @@
 // A show made from photos: the folders and files named on the command line are searched for
 // pictures the runtime can show (checked by content), put in order, and written as a description
 // in which each is fitted to the screen over black, shown with a transition and held for a delay,
-// the whole looped forever. `showpack new` writes it; `showpack build PHOTOS...` builds it at once.
+// the whole looped forever. `showpack new` writes it; `showpack build PHOTOS...` builds it at once
+// (cli/photo_commands.h).
 #pragma once
 #include <stdio.h>
 
@@ -16,7 +17,6 @@ struct PhotoShowOptions {
   int delayMs = 5000;
   std::string title, music;
   std::string runtime;              // build only
-  bool help = false;
 };
 
 struct FoundPhoto {
@@ -30,8 +30,6 @@ struct PhotoScan {
   std::vector<std::string> skipped;  // "path: reason"
 };
 
-// Throws ShowpackError (kExitUsage) for a wrong command line. build takes --runtime as well.
-PhotoShowOptions ParsePhotoOptions(int argc, char** argv, bool forBuild);
 // Finds the pictures; a named input that does not exist is skipped with its reason. progress, when
 // a terminal, shows how many files have been checked.
 PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress = nullptr);
@@ -41,10 +39,3 @@ std::string PhotoDescription(const PhotoShowOptions& options, const PhotoScan& s
 // The effects a photo show rotates through by default, in order.
 extern const char* const kPhotoEffects[];
 extern const int kPhotoEffectCount;
-
-int RunNew(int argc, char** argv, FILE* out, FILE* err);
-// build with photos instead of a description: true when argv asks for that.
-bool IsPhotoBuild(int argc, char** argv);
-int RunBuildPhotos(int argc, char** argv, FILE* out, FILE* err);
-// The usage of new, with its options.
-const char* NewUsage();

@@ -8,6 +8,7 @@
 
 #include "picture/rgb_image.h"
 #include "tools/showpack/prepare/exif_reader.h"
+#include "tools/showpack/prepare/jpeg_recode.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ bool LosslessTurn(const uint8_t* data, size_t size, int orientation, bool keepMe
 bool LosslessTurn(const uint8_t*, size_t, int, bool, std::vector<uint8_t>&) { return false; }
 #endif
 
+// Decodes the picture; an arithmetic-coded JPEG, which the saver's reader refuses, decodes as the
+// Huffman-coded copy that build would store.
+bool DecodePicture(RgbImage& image, const uint8_t* data, size_t size) {
+  if (image.Decode(data, (DWORD)size)) return true;
+  std::vector<BYTE> recoded;
+  std::string why;
+  return IsArithmeticJpeg(data, size) && RecodeWithHuffman(data, size, recoded, why) &&
+         image.Decode(recoded.data(), (DWORD)recoded.size());
+}
+
 }  // namespace
 
 PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const PrepareSettings& settings) {
@@ -136,7 +147,7 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
   int w = 0, h = 0;
   RgbImage image;
   if (s.maxWidth > 0 && s.maxHeight > 0) {
-    if (!image.Decode(data, (DWORD)size)) {
+    if (!DecodePicture(image, data, size)) {
       r.error = "the picture does not decode, so it cannot be scaled";
       return r;
     }
@@ -172,7 +183,7 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
     if (LosslessTurn(data, size, orientation, s.keepMetadata, r.bytes)) {
       r.turnedLosslessly = true;
     } else {
-      if (!image.picture && !image.Decode(data, (DWORD)size)) {
+      if (!image.picture && !DecodePicture(image, data, size)) {
         r.error = "the picture does not decode, so it cannot be turned upright";
         return r;
       }

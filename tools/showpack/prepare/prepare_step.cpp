@@ -17,19 +17,28 @@ std::string Thousands(long long n) {
   return (n < 0 ? "-" : "") + s;
 }
 
+Problem FileProblem(Severity severity, const std::string& file, const std::string& message) {
+  Problem p;
+  p.severity = severity;
+  p.file = file;
+  p.message = message;
+  return p;
+}
+
 }  // namespace
 
-void PreparePictures(ShowDescription& show, FILE* out) {
+void PreparePictures(ShowDescription& show, std::vector<Problem>& report, FILE* progress) {
   int turned = 0, lossless = 0, scaled = 0, stripped = 0, pictures = 0;
   long long saved = 0;
 #ifdef _WIN32
   const bool terminal = false;
 #else
-  const bool terminal = isatty(fileno(out)) != 0;
+  const bool terminal = progress && isatty(fileno(progress)) != 0;
 #endif
   size_t done = 0;
   for (auto& entry : show.sources) {
-    if (terminal) fprintf(out, "\rmaking pictures ready: %zu of %zu files", ++done, show.sources.size()), fflush(out);
+    if (terminal)
+      fprintf(progress, "\rmaking pictures ready: %zu of %zu files", ++done, show.sources.size()), fflush(progress);
     ShowItem* item = const_cast<ShowItem*>(entry.first);
     if (item->typeId != kPictureItem) continue;
     PictureItem& pic = *static_cast<PictureItem*>(item);
@@ -45,23 +54,24 @@ void PreparePictures(ShowDescription& show, FILE* out) {
     const PrepareSettings settings = ResolvePrepare(own != show.prepare.end() ? own->second : PrepareFields(), show.pictureDefaults);
     ++pictures;
     PrepareResult r = PreparePictureBytes(pic.imageData.data(), pic.imageData.size(), settings);
-    if (!r.error.empty()) Fail(kExitInvalidShow, entry.second.path + ": " + r.error);
+    if (!r.error.empty()) FailWith(kExitInvalidShow, {FileProblem(Severity::kError, entry.second.path, r.error)});
     if (r.unavailable)
-      fprintf(out, "showpack: %s: this build of showpack cannot turn or scale pictures; stored as it is\n",
-              entry.second.path.c_str());
+      report.push_back(FileProblem(Severity::kReport, entry.second.path,
+                                   "this build of showpack cannot turn or scale pictures; stored as it is"));
     if (!r.changed) continue;
-    if (r.bytes.size() > 0xFFFFFFFFull) Fail(kExitInvalidShow, entry.second.path + ": too large after preparation");
+    if (r.bytes.size() > 0xFFFFFFFFull)
+      FailWith(kExitInvalidShow, {FileProblem(Severity::kError, entry.second.path, "too large after preparation")});
     saved += (long long)pic.imageData.size() - (long long)r.bytes.size();
     SetEmbeddedBytes(entry.second, std::move(r.bytes));
     turned += r.turned, lossless += r.turnedLosslessly, scaled += r.scaled, stripped += r.stripped;
   }
-  if (terminal) fprintf(out, "\r%60s\r", "");
+  if (terminal) fprintf(progress, "\r%60s\r", "");
   if (turned + scaled + stripped == 0) return;
-  std::string line = "showpack: pictures made ready:";
+  std::string line = "pictures made ready:";
   if (turned) line += " " + std::to_string(turned) + " turned upright (" + std::to_string(lossless) + " losslessly),";
   if (scaled) line += " " + std::to_string(scaled) + " scaled down,";
   if (stripped) line += " " + std::to_string(stripped) + " stripped of metadata,";
   line += " of " + std::to_string(pictures) + "; " +
           (saved >= 0 ? Thousands(saved) + " bytes saved" : Thousands(-saved) + " bytes more (re-encoded at high quality)");
-  fprintf(out, "%s\n", line.c_str());
+  report.push_back(FileProblem(Severity::kReport, "", line));
 }

@@ -3,7 +3,12 @@
 #pragma once
 #include <stdio.h>
 
+#include <vector>
+
+#include "tools/showpack/io/problem.h"
+
 struct ShowDescription;
 
 // Throws ShowpackError (kExitInvalidShow) naming the file of a picture that cannot be made ready.
-void PreparePictures(ShowDescription& show, FILE* out);
+// report gets what was done (Severity::kReport); progress, when a terminal, shows how far it is.
+void PreparePictures(ShowDescription& show, std::vector<Problem>& report, FILE* progress = nullptr);

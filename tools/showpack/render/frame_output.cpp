@@ -2,17 +2,22 @@
 
 #include <dirent.h>
 #include <errno.h>
-#include <png.h>
+#include <math.h>
 #include <signal.h>
 #include <string.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <vector>
 
+#include "kit/kit_resize.h"
 #include "tools/showpack/io/errors.h"
-#include "tools/showpack/render/png_frame.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/render/gif_palette.h"
+#include "tools/showpack/render/gif_writer.h"
+#include "tools/showpack/render/png_frame.h"
 #include "transitions/software_canvas.h"
 
 namespace {
@@ -53,20 +58,78 @@ class PngFolder : public FrameOutput {
   std::string dir_;
 };
 
+// A GIF in two playings of the show: the first counts the colours of every frame for the one
+// palette, the second maps and writes each frame as it comes. Nothing grows with the show's length.
+class GifOutput : public FrameOutput {
+ public:
+  GifOutput(const std::string& path, const FrameFormat& f) : path_(path), fps_(f.fps) {
+    width_ = f.width, height_ = f.height;
+    if (f.gifWidth > 0 && f.width > f.gifWidth) {
+      width_ = f.gifWidth;
+      height_ = (int)lround((double)f.height * f.gifWidth / f.width);
+      if (height_ < 1) height_ = 1;
+    }
+    if (width_ > 65535 || height_ > 65535) Fail(kExitIo, path + ": a GIF is at most 65535 pixels a side");
+  }
+  FrameSink* FirstPass() override { return &counter_; }
+  void Frame(const PixelBuffer& screen, double) override {
+    if (!writer_) {
+      palette_.Build();
+      output_.reset(new AtomicOutput(path_));
+      writer_.reset(new GifWriter(output_->stream(), width_, height_, palette_.Rgb(), GifPalette::kTransparent));
+    }
+    palette_.Map(Scaled(screen), indices_);
+    // frames stand at k / fps: each lasts until the next one's time, in whole centiseconds
+    const int cs = (int)(lround((frames + 1) * 100.0 / fps_) - lround(frames * 100.0 / fps_));
+    if (!writer_->Frame(indices_, cs)) Fail(kExitIo, path_ + ": write failed (disk full?)");
+    ++frames;
+  }
+  void Close() override {
+    if (!writer_) Fail(kExitIo, path_ + ": no frame to write");
+    if (!writer_->Finish()) Fail(kExitIo, path_ + ": write failed (disk full?)");
+    output_->Commit();
+  }
+
+ private:
+  const PixelBuffer& Scaled(const PixelBuffer& screen) {
+    if (screen.width == width_ && screen.height == height_) return screen;
+    if (scaled_.width != width_ || scaled_.height != height_) scaled_.Resize(width_, height_);
+    KitResizeRgb(screen.rgb.data(), screen.width, screen.height, scaled_.rgb.data(), width_, height_, 3);
+    return scaled_;
+  }
+  // The first playing: the colours of every frame as the GIF will hold it.
+  class Counter : public FrameSink {
+   public:
+    explicit Counter(GifOutput& gif) : gif_(gif) {}
+    void Frame(const PixelBuffer& screen, double) override { gif_.palette_.Count(gif_.Scaled(screen), 2); }
+
+   private:
+    GifOutput& gif_;
+  };
+
+  std::string path_;
+  double fps_;
+  int width_, height_;
+  GifPalette palette_;
+  Counter counter_{*this};
+  PixelBuffer scaled_;
+  std::vector<uint8_t> indices_;
+  std::unique_ptr<AtomicOutput> output_;
+  std::unique_ptr<GifWriter> writer_;
+};
+
+#ifndef _WIN32
 // ffmpeg as a child process with its arguments as given (no shell), raw RGB on its standard input.
 class FfmpegPipe : public FrameOutput {
  public:
-  FfmpegPipe(const std::string& path, int w, int h, double fps, bool gif) : path_(path) {
+  FfmpegPipe(const std::string& path, int w, int h, double fps) : path_(path) {
     char size[32], rate[32];
     snprintf(size, sizeof size, "%dx%d", w, h);
     snprintf(rate, sizeof rate, "%g", fps);
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
                                       "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", "pipe:0"};
-    if (gif)
-      args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse", "-f", "gif"});
-    else
-      args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "medium",
-                               "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+    args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "medium",
+                             "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
     temp_ = path + ".partial";
     args.push_back(temp_);
     int fds[2];
@@ -119,10 +182,21 @@ class FfmpegPipe : public FrameOutput {
   FILE* stream_ = nullptr;
 };
 
+#endif
+
 }  // namespace
 
-std::unique_ptr<FrameOutput> OpenFrameOutput(const std::string& path, int width, int height, double fps) {
-  if (EndsWith(path, ".mp4")) return std::unique_ptr<FrameOutput>(new FfmpegPipe(path, width, height, fps, false));
-  if (EndsWith(path, ".gif")) return std::unique_ptr<FrameOutput>(new FfmpegPipe(path, width, height, fps, true));
+bool IsMp4Name(const std::string& path) { return EndsWith(path, ".mp4"); }
+bool IsGifName(const std::string& path) { return EndsWith(path, ".gif"); }
+
+std::unique_ptr<FrameOutput> OpenFrameOutput(const std::string& path, const FrameFormat& f) {
+  if (IsGifName(path)) return std::unique_ptr<FrameOutput>(new GifOutput(path, f));
+  if (IsMp4Name(path)) {
+#ifdef _WIN32
+    Fail(kExitUsage, path + ": this showpack.exe writes no MP4 (Windows offers it no H.264 encoder here); render to a .gif or to a folder of PNG frames");
+#else
+    return std::unique_ptr<FrameOutput>(new FfmpegPipe(path, f.width, f.height, f.fps));
+#endif
+  }
   return std::unique_ptr<FrameOutput>(new PngFolder(path));
 }

@@ -6,3 +6,5 @@
 
 // False with libpng's reason in why when the file cannot be written.
 bool WritePngFrame(const std::string& path, const PixelBuffer& b, std::string& why);
+// The same PNG file's bytes, in memory.
+bool EncodePngFrame(const PixelBuffer& b, std::string& png, std::string& why);

@@ -2,5 +2,7 @@
 #pragma once
 #include <stdio.h>
 
+#include "tools/showpack/cli/options.h"
+
+extern const CommandOptions kRenderOptions;
 int RunRender(int argc, char** argv, FILE* out, FILE* err);
-const char* RenderUsage();

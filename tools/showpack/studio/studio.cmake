@@ -31,9 +31,9 @@ if(SP_HTTPLIB_OK)
   target_sources(showpack_lib PRIVATE ${SP_STUDIO_SOURCES} ${SP_WEB_SOURCE})
   target_compile_definitions(showpack_lib PUBLIC SS_SHOWPACK_STUDIO)
   if(WIN32)
-    # cpp-httplib needs the Vista socket calls (WSAPoll, inet_pton); only its one user sees them.
+    # cpp-httplib and the studio's server need the Vista socket calls (WSAPoll); only they see them.
     target_include_directories(showpack_lib SYSTEM PRIVATE ${SP_MINGW_HTTPLIB})
-    set_source_files_properties(${SP_STUDIO_DIR}/studio_server.cpp PROPERTIES COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
+    set_source_files_properties(${SP_STUDIO_DIR}/http_server.cpp PROPERTIES COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
     target_link_libraries(showpack_lib PUBLIC ws2_32 shell32)
   else()
     # The same features as Debian's library was built with, so that its classes match.
@@ -64,6 +64,11 @@ elseif(WIN32 AND NOT SS_TOOL_BUILD)
       BUILD_ALWAYS ON)
     function(sp_take_posix_showpack)
       add_dependencies(showpack showpack_posix)
+      # Both: a showpack that is up to date does not relink, yet the posix build may have changed.
+      get_target_property(SP_SHOWPACK_DIR showpack BINARY_DIR)
+      add_custom_command(TARGET showpack_posix POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SP_POSIX_BUILD}/tools/showpack/showpack.exe ${SP_SHOWPACK_DIR}/showpack.exe
+        VERBATIM)
       add_custom_command(TARGET showpack POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy ${SP_POSIX_BUILD}/tools/showpack/showpack.exe $<TARGET_FILE:showpack>
         VERBATIM)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tools/showpack/cli/options.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
 #include "tools/showpack/studio/open_browser.h"
@@ -19,19 +20,12 @@
 
 namespace {
 
-const char kStudioHelp[] =
-    "usage: showpack studio [SHOW.json | FOLDER] [--port N] [--no-open]\n"
-    "\n"
-    "Edits a show in your browser: a page served by showpack on this machine only. Add pictures\n"
-    "by dropping them on the page, order the slides, choose each one's effect (previewed on the\n"
-    "slide and the one before it), delay, placement, texts, music and link, and build the .scr.\n"
-    "The page saves an ordinary show description, which build, validate and a text editor read.\n"
-    "  SHOW.json    the description to edit (made on the first save when it does not exist)\n"
-    "  FOLDER       edit FOLDER/show.json (default: the current folder)\n"
-    "  --port N     listen on port N of 127.0.0.1 (default: a free port)\n"
-    "  --no-open    print the page's address but do not open a browser\n"
-    "Uploaded files are stored in the description's folder. The address carries a secret token:\n"
-    "only a page holding it is answered. Stop with Ctrl+C or the page's Quit button.\n";
+const CommandOption kStudioOptionList[] = {
+    {"SHOW.json", 0, nullptr, "the description to edit (made on the first save when it does not exist)", false},
+    {"FOLDER", 0, nullptr, "edit FOLDER/show.json (default: the current folder)", false},
+    {"--port", 0, "N", "listen on port N of 127.0.0.1 (default: a free port)", false},
+    {"--no-open", 0, nullptr, "print the page's address but do not open a browser", false},
+};
 
 StudioServer* g_server = nullptr;
 
@@ -71,34 +65,27 @@ std::string DescriptionOf(const std::string& given) {
 
 }  // namespace
 
+const CommandOptions kStudioOptions = {
+    "usage: showpack studio [SHOW.json | FOLDER] [--port N] [--no-open]\n"
+    "\n"
+    "Edits a show in your browser: a page served by showpack on this machine only. Add pictures\n"
+    "by dropping them on the page, order the slides, choose each one's effect (previewed on the\n"
+    "slide and the one before it), delay, placement, texts, music and link, and build the .scr.\n"
+    "The page saves an ordinary show description, which build, validate and a text editor read.\n",
+    kStudioOptionList, sizeof kStudioOptionList / sizeof kStudioOptionList[0],
+    "Uploaded files are stored in the description's folder. The address carries a secret token:\n"
+    "only a page holding it is answered. Stop with Ctrl+C or the page's Quit button.\n",
+    nullptr, 0, false};
+
 int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
   try {
-    std::string given;
-    int port = 0;
-    bool open = true;
-    for (int i = 1; i < argc; ++i) {
-      const std::string a = argv[i];
-      if (a == "-h" || a == "--help") return fputs(kStudioHelp, out), kExitOk;
-      if (a == "--no-open") {
-        open = false;
-      } else if (a == "--port" || a.compare(0, 7, "--port=") == 0) {
-        std::string value = a.size() > 6 && a[6] == '=' ? a.substr(7) : "";
-        if (a == "--port") {
-          if (i + 1 >= argc) Fail(kExitUsage, "--port needs a value");
-          value = argv[++i];
-        }
-        char* end = nullptr;
-        const long n = strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end || n < 1 || n > 65535) Fail(kExitUsage, "--port " + value + ": give a port 1..65535");
-        port = (int)n;
-      } else if (a.size() > 1 && a[0] == '-') {
-        Fail(kExitUsage, "unknown option " + a + "\n" + kStudioHelp);
-      } else if (!given.empty()) {
-        Fail(kExitUsage, std::string("give one show description or folder\n") + kStudioHelp);
-      } else {
-        given = a;
-      }
-    }
+    const ParsedOptions a = ParseOptions(kStudioOptions, argc, argv);
+    if (a.Has("--help")) return fputs(OptionUsageText(kStudioOptions), out), kExitOk;
+    const int port = (int)a.Whole("--port", 0, 1, 65535);
+    const bool open = !a.Has("--no-open");
+    if (a.operands.size() > 1)
+      Fail(kExitUsage, std::string("give one show description or folder\n") + OptionUsageText(kStudioOptions));
+    const std::string given = a.operands.empty() ? "" : a.operands[0];
     const std::string description = DescriptionOf(given);
     StudioLock lock(description);
     std::string why;
@@ -133,5 +120,3 @@ int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
     return e.exitCode;
   }
 }
-
-const char* StudioUsage() { return kStudioHelp; }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/showpack/io/problem.h"
+
 struct ShowProblem {
   std::string location;  // "items[3].items[1]", or "" for the description as a whole
   std::string message;   // the line validate prints, without the description's path
@@ -11,5 +13,7 @@ struct ShowProblem {
 
 // Every problem of the description at path (none for a show that builds).
 std::vector<ShowProblem> FindShowProblems(const std::string& path);
-// The problems of one report of ShowpackError, split by line.
-std::vector<ShowProblem> SplitProblems(const std::string& report, const std::string& path);
+// The errors among a library call's problems, for the page: the message without the path of the
+// description at path.
+std::vector<ShowProblem> ShowProblems(const std::vector<Problem>& problems, const std::string& path);
+

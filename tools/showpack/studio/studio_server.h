@@ -1,7 +1,7 @@
-// The studio's local HTTP server: the page (embedded files) and the JSON API that reads and writes
-// one show description and the files beside it. It listens on 127.0.0.1 only and answers a request
-// only when it carries the token, names this server in its Host header, and (for a POST) sends JSON
-// from no other origin; every file it serves or writes lies inside the description's folder.
+// The studio's local HTTP server: the transport in front of the API (studio_api.h). It serves the
+// page (embedded files) and routes /api/* to the API's handlers, one at a time. It listens on
+// 127.0.0.1 only and answers a request only when it carries the token, names this server in its
+// Host header, and (for a POST) sends JSON from no other origin.
 #pragma once
 #include <memory>
 #include <string>
