@@ -213,9 +213,11 @@ void AtomicOutput::Commit() {
   temp_.clear();
 }
 
+bool ForbiddenInFileName(unsigned char c) { return c < 0x20 || c == 0x7F || (c < 0x80 && strchr("<>:\"/\\|?*", c)); }
+
 std::string PortableFileName(const std::string& name) {
   std::string out;
-  for (unsigned char c : name) out += c < 0x20 || strchr("<>:\"/\\|?*", c) ? '_' : (char)c;
+  for (unsigned char c : name) out += ForbiddenInFileName(c) ? '_' : (char)c;
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, with any extension.
   std::string stem = out.substr(0, out.find('.'));
