@@ -110,6 +110,20 @@ TEST_F(ShowpackTest, NamesAndTextsInAnyLanguageGoThroughNewBuildAndDump) {
   }
 }
 
+// A name of other bytes than UTF-8 (a Linux file system allows any) cannot be written in a
+// description: new skips that file and says so, and what it writes builds.
+TEST_F(ShowpackTest, NewSkipsAFileWhoseNameIsNotUtf8) {
+  (void)!system(("mkdir -p '" + dir + "photos'").c_str());
+  WriteBytes(dir + "photos/caf\xE9.jpg", ReadBytes(dir + "photo.jpg"));
+  WriteBytes(dir + "photos/caf\xC3\xA9.jpg", ReadBytes(dir + "photo.jpg"));
+  RunResult r = Showpack({"new", dir + "photos", "-o", dir + "show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("caf\xEF\xBF\xBD.jpg: its name is not UTF-8 text"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("1 pictures, 1 skipped"), std::string::npos) << r.out;
+  r = Showpack({"build", dir + "show.json", "-o", dir + "a.scr", "--runtime", runtime});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST_F(ShowpackTest, AShowWithOnlyWindows1252TextsKeepsTheEightBitForm) {
   const std::string json = Write("show.json", R"({"items": [
     {"kind": "text", "name": "Caf\u00e9", "text": "\u00c9t\u00e9 \u20ac 5 \u2013 ok", "textAlign": "right"},

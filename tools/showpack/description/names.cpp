@@ -160,25 +160,50 @@ static void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The character that starts at utf8[i]: its length in bytes (cp its code point), or 0 when no
+// well-formed character starts there.
+static int DecodeOne(const std::string& utf8, size_t i, uint32_t& cp) {
+  const unsigned char c = utf8[i];
+  const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + extra >= utf8.size() + (extra ? 0 : 1)) return 0;
+  cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char t = utf8[i + k];
+    if ((t & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return extra + 1;
+}
+
 // The code points of UTF-8 text; false at the first byte that starts no well-formed character.
 static bool DecodeUtf8(const std::string& utf8, std::vector<uint32_t>& out) {
   out.clear();
   for (size_t i = 0; i < utf8.size();) {
-    const unsigned char c = utf8[i];
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + extra >= utf8.size() + (extra ? 0 : 1)) return false;
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char t = utf8[i + k];
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
+    uint32_t cp;
+    const int n = DecodeOne(utf8, i, cp);
+    if (!n) return false;
     out.push_back(cp);
-    i += extra + 1;
+    i += n;
   }
   return true;
+}
+
+bool WellFormedUtf8(const std::string& text) {
+  std::vector<uint32_t> cps;
+  return DecodeUtf8(text, cps);
+}
+
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp;
+    const int n = DecodeOne(text, i, cp);
+    if (n) out.append(text, i, n), i += n;
+    else out += "\xEF\xBF\xBD", ++i;  // U+FFFD
+  }
+  return out;
 }
 
 static int Cp1252Byte(uint32_t cp) {

@@ -49,6 +49,10 @@ class CString;
 bool Utf8ToText(const std::string& utf8, CString& text, std::string& problem);
 // A stored text (either form) as UTF-8; a unit that is half of no pair becomes U+FFFD.
 std::string TextToUtf8(const CString& text);
+// Whether bytes are well-formed UTF-8 (a description can hold nothing else); the text with every
+// byte that is not part of a well-formed character shown as U+FFFD, for messages.
+bool WellFormedUtf8(const std::string& text);
+std::string ValidUtf8(const std::string& text);
 // A stored text as the UTF-16 units it shows (the 8-bit form through Windows-1252).
 std::u16string TextUnits(const CString& text);
 

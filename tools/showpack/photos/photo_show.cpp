@@ -134,7 +134,7 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
     } else if (fs::exists(in, ec)) {
       files.push_back(input);
     } else {
-      scan.skipped.push_back(input + ": not found");
+      scan.skipped.push_back(ValidUtf8(input) + ": not found");
     }
   }
   const bool terminal = progress && isatty(fileno(progress));
@@ -142,6 +142,11 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   for (const std::string& file : files) {
     if (terminal) fprintf(progress, "\rchecking pictures: %zu of %zu", ++checked, files.size()), fflush(progress);
     FoundPhoto photo;
+    // A description is UTF-8 text: a file whose name is other bytes cannot be named in it.
+    if (!WellFormedUtf8(file)) {
+      scan.skipped.push_back(ValidUtf8(file) + ": its name is not UTF-8 text, which a description cannot hold; rename it");
+      continue;
+    }
     const std::string why = CheckPhoto(file, photo);
     if (why.empty()) scan.photos.push_back(photo);
     else scan.skipped.push_back(file + ": " + why);
