@@ -8,6 +8,7 @@
 #include "app/settings_dlg_win32.h"
 #include "app/stop_timing_win32.h"
 #include "framework/gdi_win32.h"
+#include "framework/present_win32.h"
 #include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
 
@@ -80,7 +81,14 @@ LRESULT SaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
       break;
     case WM_DESTROY: OnDestroy(); break;
-    case WM_DISPLAYCHANGE: CreateCoverWindows(m_hWnd); break;  // monitors added or removed
+    case WM_DISPLAYCHANGE: FollowDisplayLayout(); break;
+    case WM_TIMER:
+      // Wine tells no window when monitors come, go or change size: the layout is watched as well
+      if (wParam == kLayoutTimer) {
+        FollowDisplayLayout();
+        return 0;
+      }
+      break;
     case MM_MCINOTIFY: {
       CSceneThread* thread = App()->sceneThread;
       UINT device = thread ? thread->SequencerDeviceId() : 0;
@@ -97,6 +105,7 @@ int SaverWnd::OnCreate(LPARAM lParam) {
   App()->Calibrate();
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
   mute = ReadSetting(IDS_MUTE, 0) != 0;
+  SetTimer(m_hWnd, kLayoutTimer, kLayoutCheckMs, nullptr);
   return 0;
 }
 
@@ -166,6 +175,8 @@ void SaverWnd::OnClose() {
 }
 
 void SaverWnd::OnDestroy() {
+  KillTimer(m_hWnd, kLayoutTimer);
+  SetPresentHook(nullptr);
   DestroyCoverWindows();
   if (CSceneThread* thread = App()->sceneThread) thread->Stop();
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
@@ -186,8 +197,9 @@ BOOL StartSaverMode() {
   if (!RegisterClassA(&app->windowClass)) return FALSE;
   SaverWnd* wnd = new SaverWnd();
   app->m_pMainWnd = wnd;
-  if (!wnd->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "SS4.3", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
-                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr)) {
+  const RECT primary = PrimaryMonitorArea();
+  if (!wnd->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "SS4.3", nullptr, WS_POPUP | WS_VISIBLE, primary.left,
+                     primary.top, primary.right - primary.left, primary.bottom - primary.top, nullptr, nullptr)) {
     // a window that was made and destroyed again has deleted its object and left m_pMainWnd
     if (app->m_pMainWnd == wnd) {
       app->m_pMainWnd = nullptr;
@@ -195,7 +207,11 @@ BOOL StartSaverMode() {
     }
     return FALSE;
   }
-  CreateCoverWindows(wnd->m_hWnd);  // after the saver window, so that they lie above it
+  // after the saver window, so that they lie above it; with the show on every monitor, each frame
+  // the show thread presents is handed to the covers
+  const bool everyMonitor = ReadSetting(IDS_EVERY_MONITOR, 0) != 0;
+  CreateCoverWindows(wnd->m_hWnd, everyMonitor);
+  if (everyMonitor) SetPresentHook(PresentToCovers);
   CSceneThread* thread = new CSceneThread(wnd, &app->loopsPerSecond, nullptr);
   app->sceneThread = thread;
   if (!thread->CreateThread(CREATE_SUSPENDED)) {

@@ -1,7 +1,9 @@
 // SaverWnd: the full-screen, top-most window of the saver mode. It turns input into close requests
 // by the exit settings, asks for the password before it closes when Windows' option is on, hides
 // the pointer, keeps the screen's fill colour and the offered link, and stops the show thread when
-// it is destroyed. The object deletes itself after its window.
+// it is destroyed. It keeps to the primary monitor when the display's layout changes, with the
+// covers of the other monitors remade (cover_wnd_win32.h). The object deletes itself after its
+// window.
 #pragma once
 #include <windows.h>
 
@@ -43,6 +45,8 @@ class SaverWnd : public CWnd {
   BOOL OnEraseBkgnd(HDC dc);
   void SetClassCursor(UINT cursorId);
 
+  static const UINT_PTR kLayoutTimer = 1;
+  static const UINT kLayoutCheckMs = 500;
   CRITICAL_SECTION linkLock;  // linkText and linkKey change together
   bool askingPassword = false;
 };

@@ -92,6 +92,7 @@ bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs) {
 
 void CSceneThread::SleepMs(DWORD milliseconds) {
   // A user32 wait, so that what was drawn before it is shown (see present_win32.h).
+  RunPresentHook();
   MsgWaitForMultipleObjects(1, &stopEvent, FALSE, milliseconds, 0);
 }
 

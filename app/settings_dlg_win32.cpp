@@ -44,6 +44,7 @@ BOOL SettingsDlg::OnInitDialog() {
     SendDlgItemMessage(BoxOf(entry), BM_SETCHECK, (WPARAM)state);
   }
   SendDlgItemMessage(IDC_MUTE, BM_SETCHECK, (WPARAM)ReadSetting(IDS_MUTE, 0));
+  SendDlgItemMessage(IDC_EVERY_MONITOR, BM_SETCHECK, ReadSetting(IDS_EVERY_MONITOR, 0) != 0 ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
 
@@ -71,6 +72,7 @@ void SettingsDlg::OnOK() {
       WriteSetting(entry, (int)SendDlgItemMessage(BoxOf(entry), BM_GETCHECK));
   }
   WriteSetting(IDS_MUTE, (int)SendDlgItemMessage(IDC_MUTE, BM_GETCHECK));
+  WriteSetting(IDS_EVERY_MONITOR, SendDlgItemMessage(IDC_EVERY_MONITOR, BM_GETCHECK) == BST_CHECKED ? 1 : 0);
   EndDialog(IDOK);
 }
 

@@ -1,5 +1,6 @@
-// SettingsDlg: the exit settings and mute of the show's profile (template 133), and the accessors
-// of the section "Settings" that the dialog and the saver window share. The entry names come from
+// SettingsDlg: the exit settings, mute and the show on every monitor of the show's profile
+// (template 133), and the accessors of the section "Settings" that the dialog and the saver window
+// share. The entry names come from
 // the string table; every read goes to the registry anew.
 #pragma once
 #include <windows.h>

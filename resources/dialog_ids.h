@@ -15,6 +15,7 @@
 #define IDC_ESCAPE 1010
 #define IDC_STANDARD 1013
 #define IDC_CUSTOM 1014
+#define IDC_EVERY_MONITOR 1015
 
 #define IDS_WRONG_PASSWORD 33000
 #define IDS_PASSWORDS_DIFFER 33001
@@ -27,5 +28,6 @@
 #define IDS_KEY_DOWN 33011
 #define IDS_ESCAPE 33012
 #define IDS_MUTE 33013
+#define IDS_EVERY_MONITOR 33014  // nonzero: the show on every monitor; 0: the others black
 #define IDS_SYSINFO 34024
 #define IDS_TIMES 34025

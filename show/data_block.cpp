@@ -72,9 +72,9 @@ void DataBlock::Transfer(CArchive& ar, DWORD size) {
     ScrambleBlock(bytes_, size, scrambleRead);
     return;
   }
-  // A block in a source is read in large pieces, so that a file streams at the disk's pace.
+  // A large block is scrambled in large pieces, so that a file streams at the disk's pace.
   BYTE small[4096];
-  const DWORD pieceSize = source_ && size > sizeof small ? 1u << 16 : (DWORD)sizeof small;
+  const DWORD pieceSize = size > sizeof small ? 1u << 16 : (DWORD)sizeof small;
   BYTE* piece = pieceSize > sizeof small ? static_cast<BYTE*>(malloc(pieceSize)) : small;
   if (!piece) throw CMemoryException();
   try {

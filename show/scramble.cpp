@@ -5,18 +5,22 @@
 
 BYTE ScrambleKey(DWORD length) { return (BYTE)((length % kScrambleModulus) + kScrambleAddend); }
 
+#ifdef __OPTIMIZE_SIZE__
 // Adds k to each of the four bytes of x, each modulo 256 (no carry between bytes).
 static inline uint32_t AddBytes(uint32_t x, uint32_t kkkk) {
   return ((x & 0x7F7F7F7Fu) + (kkkk & 0x7F7F7F7Fu)) ^ ((x ^ kkkk) & 0x80808080u);
 }
+#endif
 
-// Four bytes at a time: embedded files are hundreds of megabytes in a large show, and the runtime's
-// build does not vectorise this loop itself.
+// Embedded files are hundreds of megabytes in a large show. A compiler that vectorises (the tools'
+// optimised build) does best with the plain loop; the runtime, built for size, does not vectorise
+// it, and gets four bytes at a time by hand.
 void ScramblePiece(BYTE* bytes, size_t count, DWORD fieldLength, ScrambleDirection direction) {
   BYTE k = ScrambleKey(fieldLength);
   if (direction == scrambleWrite) k = (BYTE)(0u - k);
-  const uint32_t kkkk = k * 0x01010101u;
   size_t i = 0;
+#ifdef __OPTIMIZE_SIZE__
+  const uint32_t kkkk = k * 0x01010101u;
   for (; i + 8 <= count; i += 8) {
     uint32_t w[2];
     memcpy(w, bytes + i, 8);
@@ -24,6 +28,7 @@ void ScramblePiece(BYTE* bytes, size_t count, DWORD fieldLength, ScrambleDirecti
     w[1] = AddBytes(w[1], kkkk);
     memcpy(bytes + i, w, 8);
   }
+#endif
   for (; i < count; ++i) bytes[i] = (BYTE)(bytes[i] + k);
 }
 

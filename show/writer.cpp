@@ -14,7 +14,8 @@ DataBlock* EmbeddedData(ShowItem& item) {
   return nullptr;
 }
 
-void WriteShow(CArchive& ar, ItemList& items, float version, const char* signature, const StoredForm* form) {
+void WriteShow(CArchive& ar, ItemList& items, float version, const char* signature, const StoredForm* form,
+               WriteItemsWatcher* watcher) {
   SetShowVersion(version);
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
   ar.WriteDword(form ? form->reserved : 0);
@@ -28,6 +29,7 @@ void WriteShow(CArchive& ar, ItemList& items, float version, const char* signatu
   ar.Transfer(storedCount);
   for (int i = 0; i < count; ++i) {
     ShowItem* item = items.ItemAt(i);
+    if (watcher) watcher->BeforeRecord(*item, i);
     ar.Transfer(item->typeId);
     auto record = form ? form->records.find(i) : std::map<int, std::vector<BYTE>>::const_iterator();
     if (!form || record == form->records.end()) {

@@ -23,8 +23,16 @@ struct StoredForm {
   std::map<int, int32_t> emptyUserCounts;     // the count written for an empty user list (<= 0)
   std::vector<BYTE> trailer;                  // bytes behind the last user list
 };
+// Told before each item's record is written, so that a writer that makes the items ready as it goes
+// (the pictures of a large show) can finish the item first: its stored fields, its embedded bytes
+// and its stored form as they are to be written.
+class WriteItemsWatcher {
+ public:
+  virtual ~WriteItemsWatcher() = default;
+  virtual void BeforeRecord(ShowItem& item, int index) = 0;
+};
 void WriteShow(CArchive& ar, ItemList& items, float version, const char* signature = nullptr,
-               const StoredForm* form = nullptr);
+               const StoredForm* form = nullptr, WriteItemsWatcher* watcher = nullptr);
 // The embedded file of a picture or media item, or nullptr for kinds and texts that hold none.
 class DataBlock* EmbeddedData(ShowItem& item);
 std::vector<BYTE> BuildPayload(ItemList& items, float version);

@@ -55,4 +55,4 @@ exiftool -q -overwrite_original -DateTimeOriginal='2026:07:06 22:10:00' "$out/ha
 touch -d '2026-07-04 16:00:00' "$out/forest.png"  # a PNG has no date taken: its file time counts
 
 cd "$here"
-"$showpack" new pictures --order date --title "Summer by the sea" --delay 4 -o show.json
+"$showpack" new pictures --order date --title "Summer by the sea" --delay 4 -o show.json --force

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# bench-showpack.sh: showpack build and dump of a show of about 200 MB (noise photos and a long
-# recording, made once and kept in build/bench-showpack/) against cp of the same bytes — cp then
-# sync for build, which syncs its output — as medians of RUNS runs (default 7), and the peak memory
-# of each. cp copies inside the kernel (copy_file_range); dd with 64 KiB blocks is shown beside it
-# as the copy that passes every byte through a program, as build and dump must (they scramble).
-# Prints figures and ratios; it passes or fails nothing.
+# bench-showpack.sh: showpack build, validate and dump of a show of photos against copies of the
+# same bytes, as medians of RUNS runs (default 5), with the peak memory of each. The show: COUNT
+# (default 50) distinct JPEGs of SIZE (default 4000x3000, 12 MP, about 5 MB each at quality 92),
+# made once and kept in build/bench-showpack-COUNTxSIZE[-exif]/. References from the same run:
+#   build     against cp + sync of the .scr's bytes (build syncs its output)
+#   validate  against build
+#   dump      against cat of the embedded files into one file (dump passes every byte through the
+#             unscrambler, as cat passes them through a program); cp (a copy inside the kernel,
+#             copy_file_range) is shown beside it
+# EXIF=1 gives every photo what a camera writes (a date, a GPS position), so that build strips it:
+# every picture is then made ready at pack time. Prints figures and ratios; passes or fails nothing.
 #   SHOWPACK=PATH  the tool (default build/native/tools/showpack/showpack)
 #   RUNTIME=PATH   the runtime (default build/win32/showsaver.scr, else a stand-in of its size)
+#   MAXSIZE=WxH    the description's "maxSize": pictures larger are scaled at pack time
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tool=${SHOWPACK:-$root/build/native/tools/showpack/showpack}
-runs=${RUNS:-7}
-data=$root/build/bench-showpack
+runs=${RUNS:-5}
+count=${COUNT:-50}
+size=${SIZE:-4000x3000}
+exif=${EXIF:-0}
+suffix=""; [ "$exif" = 1 ] && suffix=-exif
+data=$root/build/bench-showpack-${count}x$size$suffix
 [ -x "$tool" ] || { echo "bench-showpack: no showpack at $tool (make build first)"; exit 1; }
-for t in convert sox /usr/bin/time; do
+for t in convert exiftool /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "bench-showpack: $t is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -24,26 +34,33 @@ if [ ! -f "$runtime" ]; then
   [ -f "$runtime" ] || head -c 520192 /dev/zero > "$runtime"
 fi
 
-# The show: 20 noise photos of 3000 x 2000 (about 4.5 MB each as JPEG) and 13 minutes of noise as a
-# 16-bit stereo WAV (about 140 MB).
+# Noise over a plasma compresses as a photo does. One such picture is drawn, and each photo is it
+# rolled by its own offset, so that no two files are alike and making a thousand stays quick.
 if [ ! -f "$data/.done" ]; then
-  echo "making the show in $data (once) ..."
-  for i in $(seq -w 1 20); do
-    convert -size 3000x2000 xc:gray +noise Random -quality 92 "$data/photo-$i.jpg"
-  done
-  sox -n -r 44100 -c 2 -b 16 "$data/recording.wav" synth 800 whitenoise vol 0.5
-  {
-    echo '{"items": ['
-    for i in $(seq -w 1 20); do
-      echo "  {\"kind\": \"picture\", \"name\": \"p$i\", \"file\": \"photo-$i.jpg\"},"
-      echo "  {\"kind\": \"show\", \"picture\": \"p$i\", \"effect\": \"FadeFromBlack\"},"
-    done
-    echo '  {"kind": "media", "name": "rec", "file": "recording.wav"},'
-    echo '  {"kind": "play", "media": "rec"}'
-    echo ']}'
-  } > "$data/show.json"
+  echo "making $count photos of $size in $data (once) ..."
+  convert -seed 1 -size "$size" plasma:fractal -attenuate 0.2 +noise Gaussian "$data/base.ppm"
+  seq 1 "$count" | xargs -P "$(( $(nproc) / 2 + 1 ))" -I{} sh -c '
+    convert "$1/base.ppm" -roll "+$(( $2 * 37 ))+$(( $2 * 13 ))" -quality 92 "$(printf "%s/photo-%04d.jpg" "$1" "$2")"
+  ' _ "$data" {}
+  rm "$data/base.ppm"
+  if [ "$exif" = 1 ]; then  # what a camera writes: a date taken and a GPS position
+    exiftool -q -overwrite_original -DateTimeOriginal="2026:07:02 09:15:00" -GPSLatitude=43.29 -GPSLatitudeRef=N \
+      -GPSLongitude=5.37 -GPSLongitudeRef=E "$data"/photo-*.jpg
+  fi
   touch "$data/.done"
 fi
+{
+  echo '{'
+  if [ -n "${MAXSIZE:-}" ]; then echo "  \"pictures\": {\"maxSize\": \"$MAXSIZE\"},"; fi
+  echo '  "items": ['
+  for f in "$data"/photo-*.jpg; do
+    n=$(basename "$f" .jpg)
+    echo "  {\"kind\": \"picture\", \"name\": \"$n\", \"file\": \"$(basename "$f")\"},"
+    echo "  {\"kind\": \"show\", \"picture\": \"$n\", \"effect\": \"FadeFromBlack\"},"
+  done
+  echo '  {"kind": "delay", "duration": 1000}'
+  echo ']}'
+} > "$data/show.json"
 work=$(mktemp -d "$data/run-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -67,23 +84,30 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 # The runs interleave, so that the machine's load falls on all of them alike.
 for _ in $(seq "$runs"); do
   once cp cp "$same" "$work/out"
-  once dd dd if="$same" of="$work/out" bs=64K status=none
+  once cat sh -c "cat '$data'/photo-*.jpg > '$work/out'"
   once cpsync sh -c "cp '$same' '$work/out' && sync '$work/out'"
   once build "$tool" build "$data/show.json" -o "$work/out" --runtime "$runtime"
+  once validate "$tool" validate "$data/show.json"
   once dump "$tool" dump "$work/show.scr" -o "$work/dumped"
 done
 secs() { cut -d' ' -f1 < "$work/$1" | median; }
 peak() { cut -d' ' -f2 < "$work/$1" | sort -n | tail -1; }
+ratio() { echo "$1 / $2" | bc -l; }
 mb=$(( $(stat -c %s "$work/show.scr") / 1048576 ))
-cp_s=$(secs cp) dd_s=$(secs dd) cpsync_s=$(secs cpsync) build_s=$(secs build) dump_s=$(secs dump)
-echo "show of $mb MB; medians of $runs runs"
-printf '  %-26s %7.3f s   peak %6d kB\n' "cp" "$cp_s" "$(peak cp)"
-printf '  %-26s %7.3f s   peak %6d kB\n' "dd bs=64K" "$dd_s" "$(peak dd)"
-printf '  %-26s %7.3f s   peak %6d kB\n' "cp + sync" "$cpsync_s" "$(peak cpsync)"
-printf '  %-26s %7.3f s   peak %6d kB   %5.2fx cp + sync (goal <= 1.5x)\n' "showpack build" "$build_s" \
-  "$(peak build)" "$(echo "$build_s / $cpsync_s" | bc -l)"
-printf '  %-26s %7.3f s   peak %6d kB   %5.2fx cp        (goal <= 1.2x)\n' "showpack dump" "$dump_s" \
-  "$(peak dump)" "$(echo "$dump_s / $cp_s" | bc -l)"
-printf '  %-26s %5.2fx dd (the floor for a copy through a program)\n' "showpack dump" "$(echo "$dump_s / $dd_s" | bc -l)"
-most=$(printf '%s\n' "$(peak build)" "$(peak dump)" | sort -n | tail -1)
-printf '  peak memory of build and dump: %d MB for a %d MB show (goal <= 64 MB)\n' $((most / 1024)) "$mb"
+cp_s=$(secs cp) cat_s=$(secs cat) cpsync_s=$(secs cpsync) build_s=$(secs build) validate_s=$(secs validate)
+dump_s=$(secs dump)
+what="$count photos of $size"
+[ "$exif" = 1 ] && what="$what with EXIF (every one stripped at pack time)"
+[ -n "${MAXSIZE:-}" ] && what="$what, maxSize $MAXSIZE"
+echo "show of $what: $mb MB; $(nproc) processors; medians of $runs runs"
+printf '  %-18s %7.3f s   peak %7d kB\n' "cp" "$cp_s" "$(peak cp)"
+printf '  %-18s %7.3f s   peak %7d kB\n' "cat into one file" "$cat_s" "$(peak cat)"
+printf '  %-18s %7.3f s   peak %7d kB\n' "cp + sync" "$cpsync_s" "$(peak cpsync)"
+printf '  %-18s %7.3f s   peak %7d kB   %5.2fx cp + sync (goal <= 1.5x)\n' "showpack build" "$build_s" \
+  "$(peak build)" "$(ratio "$build_s" "$cpsync_s")"
+printf '  %-18s %7.3f s   peak %7d kB   %5.2fx build     (goal <= 1.2x)\n' "showpack validate" "$validate_s" \
+  "$(peak validate)" "$(ratio "$validate_s" "$build_s")"
+printf '  %-18s %7.3f s   peak %7d kB   %5.2fx cat       (goal <= 1.2x), %5.2fx cp\n' "showpack dump" "$dump_s" \
+  "$(peak dump)" "$(ratio "$dump_s" "$cat_s")" "$(ratio "$dump_s" "$cp_s")"
+printf '  per photo: build %.1f ms, validate %.1f ms\n' "$(echo "$build_s * 1000 / $count" | bc -l)" \
+  "$(echo "$validate_s * 1000 / $count" | bc -l)"

@@ -68,6 +68,7 @@ TEST(SettingsDialog, AFreshProfileShowsStandardAndCustomWithoutBoxesStoresStanda
       Expect(r, State(dialog, id) == BST_UNCHECKED, "box " + std::to_string(id) + " unchecked");
     }
     Expect(r, State(dialog, 1004) == BST_UNCHECKED, "mute unchecked");
+    Expect(r, State(dialog, 1015) == BST_UNCHECKED, "the show on every monitor unchecked");
     ClickControl(dialog, 1014);
     Expect(r, State(dialog, 1014) == BST_CHECKED, "custom selected by its click");
     for (int id : kExitBoxes) Expect(r, IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE, "custom enables the boxes");
@@ -81,6 +82,33 @@ TEST(SettingsDialog, AFreshProfileShowsStandardAndCustomWithoutBoxesStoresStanda
   EXPECT_EQ(profile.GetInt("Settings", "Standard"), 1) << "custom without any box becomes standard";
   for (const char* entry : kExitEntries) EXPECT_EQ(profile.GetInt("Settings", entry), 0) << entry;
   EXPECT_EQ(profile.GetInt("Settings", "Mute"), 0);
+  EXPECT_EQ(profile.GetInt("Settings", "EveryMonitor"), 0);
+}
+
+// The show on every monitor: ticked by its mnemonic and stored, then shown as stored and cleared.
+TEST(SettingsDialog, TheShowOnEveryMonitorIsStoredAndShown) {
+  std::string scr = WriteScr({});
+  ASSERT_FALSE(scr.empty());
+  ShowProfile profile(scr);
+  SettingsRun run;
+  run.drive = [](HWND dialog, SettingsRun& r) {
+    Keys({VK_MENU}, 'E');
+    Expect(r, State(dialog, 1015) == BST_CHECKED, "Alt+E ticks the show on every monitor");
+    Key(VK_RETURN);
+    Expect(r, WaitGone(dialog, 3000), "OK ends the dialog");
+  };
+  RunSettings(scr, "/c", run);
+  EXPECT_EQ(profile.GetInt("Settings", "EveryMonitor"), 1);
+  EXPECT_EQ(profile.GetInt("Settings", "Standard"), 1) << "the exit settings stay as they were";
+  run.drive = [](HWND dialog, SettingsRun& r) {
+    Screenshot("settings-every-monitor", dialog);
+    Expect(r, State(dialog, 1015) == BST_CHECKED, "a stored 1 shows ticked");
+    ClickControl(dialog, 1015);
+    Key(VK_RETURN);
+    Expect(r, WaitGone(dialog, 3000), "OK ends the dialog");
+  };
+  RunSettings(scr, "/c", run);
+  EXPECT_EQ(profile.GetInt("Settings", "EveryMonitor"), 0);
 }
 
 TEST(SettingsDialog, StoredCustomSettingsShowAndOkWritesWhatTheBoxesSay) {

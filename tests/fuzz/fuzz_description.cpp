@@ -13,7 +13,7 @@
 #include "show/registry.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/io/errors.h"
-#include "tools/showpack/check/runtime_check.h"
+#include "tools/showpack/check/show_pass.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // saver_objects CLASS: the object counts of the process that owns a window of the class, read from
 // outside (GetGuiResources answers 0 under Wine). Prints one line:
 //   pid=N gdi=N user=N private_kb=N working_kb=N
-// gdi: used entries of the process's GDI handle table, which Wine (32-bit programs run as WOW64)
-//      keeps in the process and points at from the 64-bit PEB (0x1000 below the 32-bit one, field
-//      at 0xF8; 65536 entries of 24 bytes, the first 8 the kernel object, non-zero while in use).
+// gdi: the process's GDI objects (tests/common/gdi_objects_win32.h: under Wine the used entries of
+//      its GDI handle table).
 // user: the process's windows, top-level, child and message-only.
 // Exit code 1 when no such window or the table cannot be read.
 #include <windows.h>
@@ -13,9 +12,9 @@
 
 #include <vector>
 
-namespace {
+#include "tests/common/gdi_objects_win32.h"
 
-const SIZE_T kGdiEntries = 65536, kGdiEntryBytes = 24, kPeb64Below = 0x1000, kGdiTableField = 0xF8;
+namespace {
 
 struct Search {
   const char* className;
@@ -50,32 +49,6 @@ int CountWindows(DWORD pid) {
   return s.windows;
 }
 
-long CountGdi(HANDLE process) {
-  typedef LONG(WINAPI * QueryFn)(HANDLE, int, void*, ULONG, ULONG*);
-  struct BasicInfo {
-    LONG exitStatus;
-    BYTE* peb;
-    ULONG_PTR rest[4];
-  } info;
-  QueryFn query = (QueryFn)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess");
-  ULONG got = 0;
-  if (!query || query(process, 0, &info, sizeof info, &got) != 0 || !info.peb) return -1;
-  unsigned long long table = 0;
-  SIZE_T read = 0;
-  if (!ReadProcessMemory(process, info.peb - kPeb64Below + kGdiTableField, &table, sizeof table, &read) ||
-      !table || table >= 0x100000000ull)
-    return -1;
-  std::vector<BYTE> entries(kGdiEntries * kGdiEntryBytes);
-  if (!ReadProcessMemory(process, (void*)(ULONG_PTR)table, entries.data(), entries.size(), &read)) return -1;
-  long used = 0;
-  for (SIZE_T i = 0; i + kGdiEntryBytes <= read; i += kGdiEntryBytes) {
-    unsigned long long object;
-    memcpy(&object, &entries[i], sizeof object);
-    used += object != 0;
-  }
-  return used;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +61,7 @@ int main(int argc, char** argv) {
   if (!window || !GetWindowThreadProcessId(window, &pid)) return 1;
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (!process) return 1;
-  long gdi = CountGdi(process);
+  long gdi = CountGdiObjects(process);
   PROCESS_MEMORY_COUNTERS_EX memory = {};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(process, (PROCESS_MEMORY_COUNTERS*)&memory, sizeof memory);

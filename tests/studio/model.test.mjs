@@ -111,3 +111,19 @@ test('problems stand on the slide whose items or pictures they name', () => {
   assert.deepEqual(problemsOfEntry(desc, b, placed), ['delay: bad']);
   assert.deepEqual(placed.general, ['version: too new', 'nowhere']);
 });
+
+test('a picture added with what the upload answered gets the items new makes of it', () => {
+  const desc = { version: 4.5, items: [] };
+  const made = {
+    picture: { kind: 'picture', name: '', file: '', displayWidth: 300, displayHeight: 182 },
+    slide: [{ kind: 'show', picture: '', startX: 'centre', startY: 'centre', effect: '', useScreenColour: false },
+      { kind: 'delay', duration: 5000 }],
+  };
+  addPicture(desc, 'small.bmp', 'WipeRight', made);
+  assert.deepEqual(desc.items[0], { kind: 'picture', name: 'small', file: 'small.bmp', displayWidth: 300, displayHeight: 182 });
+  const [slide] = slidesOf(desc);
+  assert.deepEqual(slide.item, { kind: 'show', picture: 'small', startX: 'centre', startY: 'centre', effect: 'WipeRight', useScreenColour: false });
+  assert.equal(made.slide[0].picture, '', 'the answer itself is left as it was');
+  addPicture(desc, 'b.jpg', 'PushLeft');
+  assert.equal(slidesOf(desc)[1].item.effectSpeed, undefined, 'the default speed, as new writes it');
+});

@@ -82,6 +82,43 @@ inline std::string Jpeg(const std::string& path, int w, int h) {
   return path;
 }
 
+// An EXIF segment (APP1) holding IFD0 with Orientation and an Exif IFD with DateTimeOriginal.
+inline std::string ExifSegment(int orientation, const std::string& date, bool bigEndian = false) {
+  std::string t;
+  auto u16 = [&](uint32_t v) {
+    if (bigEndian) t += (char)(v >> 8), t += (char)v;
+    else t += (char)v, t += (char)(v >> 8);
+  };
+  auto u32 = [&](uint32_t v) {
+    if (bigEndian) for (int i = 3; i >= 0; --i) t += (char)(v >> (8 * i));
+    else for (int i = 0; i < 4; ++i) t += (char)(v >> (8 * i));
+  };
+  t += bigEndian ? "MM" : "II";
+  u16(42), u32(8);
+  u16(2);                                   // IFD0 at 8: two entries
+  u16(0x0112), u16(3), u32(1), u16((uint32_t)orientation), u16(0);
+  u16(0x8769), u16(4), u32(1), u32(8 + 2 + 24 + 4);
+  u32(0);
+  u16(1);                                   // Exif IFD at 38: one entry
+  u16(0x9003), u16(2), u32(20), u32(38 + 2 + 12 + 4);
+  u32(0);
+  t += date + '\0';
+  std::string seg = "\xFF\xE1";
+  const size_t len = 2 + 6 + t.size();
+  seg += (char)(len >> 8), seg += (char)len;
+  seg += std::string("Exif\0\0", 6) + t;
+  return seg;
+}
+
+// A JPEG with an EXIF segment right after its start marker.
+inline std::string JpegWithExif(const std::string& path, int w, int h, int orientation, const std::string& date) {
+  Jpeg(path, w, h);
+  std::string bytes = ReadBytes(path);
+  bytes.insert(2, ExifSegment(orientation, date));
+  WriteBytes(path, bytes);
+  return path;
+}
+
 // A JPEG of w x h with arithmetic entropy coding (Debian's libjpeg writes it).
 inline std::string ArithmeticJpeg(int w, int h) {
   jpeg_compress_struct c;

@@ -6,48 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/studio/studio_cmd.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 
 namespace showpack_test {
 namespace {
-
-// An EXIF segment (APP1) holding IFD0 with Orientation and an Exif IFD with DateTimeOriginal.
-std::string ExifSegment(int orientation, const std::string& date, bool bigEndian = false) {
-  std::string t;
-  auto u16 = [&](uint32_t v) {
-    if (bigEndian) t += (char)(v >> 8), t += (char)v;
-    else t += (char)v, t += (char)(v >> 8);
-  };
-  auto u32 = [&](uint32_t v) {
-    if (bigEndian) for (int i = 3; i >= 0; --i) t += (char)(v >> (8 * i));
-    else for (int i = 0; i < 4; ++i) t += (char)(v >> (8 * i));
-  };
-  t += bigEndian ? "MM" : "II";
-  u16(42), u32(8);
-  u16(2);                                   // IFD0 at 8: two entries
-  u16(0x0112), u16(3), u32(1), u16((uint32_t)orientation), u16(0);
-  u16(0x8769), u16(4), u32(1), u32(8 + 2 + 24 + 4);
-  u32(0);
-  u16(1);                                   // Exif IFD at 38: one entry
-  u16(0x9003), u16(2), u32(20), u32(38 + 2 + 12 + 4);
-  u32(0);
-  t += date + '\0';
-  std::string seg = "\xFF\xE1";
-  const size_t len = 2 + 6 + t.size();
-  seg += (char)(len >> 8), seg += (char)len;
-  seg += std::string("Exif\0\0", 6) + t;
-  return seg;
-}
-
-// A JPEG with an EXIF segment right after its start marker.
-std::string JpegWithExif(const std::string& path, int w, int h, int orientation, const std::string& date) {
-  Jpeg(path, w, h);
-  std::string bytes = ReadBytes(path);
-  bytes.insert(2, ExifSegment(orientation, date));
-  WriteBytes(path, bytes);
-  return path;
-}
 
 ExifInfo Exif(const std::string& bytes) { return ReadExif((const uint8_t*)bytes.data(), bytes.size()); }
 
@@ -109,8 +73,10 @@ TEST_F(PhotoShowTest, NewWritesADescriptionThatBuildsAndSkipsWhatIsNoPicture) {
   const nlohmann::json show = ReadJson(dir + "out/show.json");
   // every picture kind, by name, referenced relative to the description
   EXPECT_EQ(Files(show), (std::vector<std::string>{"../photo.bmp", "../photo.jpg", "../photo.png", "../photo.tga"}));
+  // the fixtures are far smaller than a screen: each is shown at twice its size, not fitted
   for (const auto& item : show["items"])
-    if (item["kind"] == "picture") EXPECT_TRUE(item["fitToScreen"] == true && item["keepAspect"] == true);
+    if (item["kind"] == "picture")
+      EXPECT_TRUE(!item.contains("fitToScreen") && item["displayWidth"].get<int>() > 0 && item["displayHeight"].get<int>() > 0) << item;
   EXPECT_EQ(show["items"].back()["forever"], true);
   const nlohmann::json& slides = Slides(show);
   std::set<std::string> effects;
@@ -183,7 +149,7 @@ TEST_F(PhotoShowTest, NewTakesWhatBuildStores) {
 
   for (int i = 0; i < kEffects.count; ++i) {
     const std::string name = kEffects.entries[i].name;
-    r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name});
+    r = Showpack({"new", dir + "photo.bmp", "-o", dir + "one.json", "--effect", name, "--force"});
     ASSERT_EQ(r.code, 0) << name << ": " << r.err;
     const nlohmann::json one = ReadJson(dir + "one.json");
     for (const auto& s : Slides(one))
@@ -191,6 +157,53 @@ TEST_F(PhotoShowTest, NewTakesWhatBuildStores) {
   }
   EXPECT_EQ(Showpack({"validate", dir + "one.json"}).code, 0);
 }
+
+TEST_F(PhotoShowTest, ASmallPhotoIsEnlargedAtMostTwiceAndALargeOneFitted) {
+  mkdir((dir + "p").c_str(), 0755);
+  WriteBytes(dir + "p/a.bmp", Bmp(150, 91));   // 2x: 300 x 182
+  WriteBytes(dir + "p/b.bmp", Bmp(639, 359));  // 2x still fits a 1280 x 720 screen
+  WriteBytes(dir + "p/c.bmp", Bmp(640, 200));  // twice as wide fills 1280: fitted
+  WriteBytes(dir + "p/d.bmp", Bmp(1920, 600));
+  RunResult r = Showpack({"new", dir + "p", "-o", dir + "show.json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json show = ReadJson(dir + "show.json");
+  std::vector<std::string> shown;
+  for (const auto& item : show["items"])
+    if (item["kind"] == "picture")
+      shown.push_back(item.contains("fitToScreen") ? "fitted"
+                                                   : std::to_string(item["displayWidth"].get<int>()) + "x" +
+                                                         std::to_string(item["displayHeight"].get<int>()));
+  EXPECT_EQ(shown, (std::vector<std::string>{"300x182", "1278x718", "fitted", "fitted"}));
+  EXPECT_EQ(Showpack({"validate", dir + "show.json"}).code, 0);
+}
+
+TEST_F(PhotoShowTest, NewLeavesAnExistingDescriptionUnlessForced) {
+  WriteBytes(dir + "a.bmp", Bmp(40, 30));
+  const std::string edited = Write("show.json", "{\"items\": [{\"kind\": \"delay\", \"duration\": 1234}]}");
+  RunResult r = Showpack({"new", dir + "a.bmp", "-o", dir + "show.json"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(dir + "show.json"), ReadBytes(edited));
+  r = Showpack({"new", dir + "a.bmp", "-o", dir + "show.json", "--force"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(ReadBytes(dir + "show.json").find("a.bmp"), std::string::npos);
+}
+
+#ifdef SS_SHOWPACK_STUDIO
+TEST_F(PhotoShowTest, TheStudioStartsAFolderOfPhotosAsNewWouldMakeIt) {
+  mkdir((dir + "f").c_str(), 0755);
+  mkdir((dir + "empty").c_str(), 0755);
+  WriteBytes(dir + "f/b.bmp", Bmp(40, 30));
+  WriteBytes(dir + "f/a.png", Png(20, 10));
+  ASSERT_TRUE(StartPhotoShow(dir + "f", dir + "f/show.json", stderr));
+  ASSERT_EQ(Showpack({"new", dir + "f", "-o", dir + "new.json"}).code, 0);
+  const nlohmann::json made = ReadJson(dir + "f/show.json"), byNew = ReadJson(dir + "new.json");
+  EXPECT_EQ(Files(made), (std::vector<std::string>{"a.png", "b.bmp"}));
+  EXPECT_EQ(made["items"].back(), byNew["items"].back()) << "the same slides";
+  EXPECT_FALSE(StartPhotoShow(dir + "empty", dir + "empty/show.json", stderr));
+  EXPECT_FALSE(Exists(dir + "empty/show.json"));
+}
+#endif
 
 TEST_F(PhotoShowTest, BadRequestsAreRefused) {
   mkdir((dir + "empty").c_str(), 0755);

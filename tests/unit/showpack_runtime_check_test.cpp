@@ -5,6 +5,9 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <set>
+
 #include <jpeglib.h>
 
 #include "kit/kit_alloc.h"
@@ -124,6 +127,67 @@ TEST_F(ShowpackTest, ArithmeticJpegIsStoredReencodedWithTheSamePixels) {
   ASSERT_TRUE(LoadBytes(again, std::vector<BYTE>(kept.begin(), kept.end())));
   auto* stored2 = static_cast<PictureItem*>(again.GetItemList().ItemAt(0));
   EXPECT_EQ(std::string((const char*)stored2->imageData.data(), stored2->imageData.size()), original);
+}
+
+// The pictures are read, made ready and decoded on workers, several ahead of the writer: what is
+// reported still comes in list order, every refusal after the first too, and what is stored is
+// what one picture after another would give.
+TEST_F(ShowpackTest, AShowOfManyPicturesReportsInListOrderAndStoresWhatWasChecked) {
+  WriteBytes(dir + "arith.jpg", ArithmeticJpeg(24, 16));
+  const int count = 60;  // more pictures than the workers take ahead
+  const std::set<int> broken = {3, 17, 18, 41, 59}, arithmetic = {5, 40};
+  std::string items = "[";
+  for (int i = 0; i < count; ++i) {
+    std::string file = "p" + std::to_string(i) + ".bmp";
+    if (broken.count(i)) WriteBytes(dir + file, Head("BM", 80));
+    else if (arithmetic.count(i)) file = "arith.jpg";
+    else WriteBytes(dir + file, Bmp(8 + i, 6));
+    items += std::string(i ? ", " : "") + "{\"kind\": \"picture\", \"name\": \"P" + std::to_string(i) + "\", \"file\": \"" +
+             file + "\"}, {\"kind\": \"show\", \"picture\": \"P" + std::to_string(i) + "\"}";
+  }
+  const std::string refused = Write("many.json", Items(items + "]"));
+  for (const char* command : {"validate", "build"}) {
+    RunResult r = std::string(command) == "build"
+                      ? Showpack({"build", refused, "-o", dir + "many.scr", "--runtime", runtime})
+                      : Showpack({"validate", refused});
+    EXPECT_EQ(r.code, 1) << command;
+    size_t at = 0;
+    for (int i : broken) {
+      const size_t found = r.err.find("item " + std::to_string(2 * i) + " \"P" + std::to_string(i) + "\"", at);
+      ASSERT_NE(found, std::string::npos) << command << ": item " << 2 * i << " in order in\n" << r.err;
+      at = found + 1;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), (long)broken.size()) << r.err;
+  }
+  EXPECT_FALSE(Exists(dir + "many.scr"));
+
+  // Preparation that fails names the first picture in list order that cannot be made ready.
+  const std::string unscalable =
+      Write("unscalable.json", "{\"pictures\": {\"maxSize\": \"4x4\"}, \"items\": " + items + "]}");
+  RunResult u = Showpack({"validate", unscalable});
+  EXPECT_EQ(u.code, 1);
+  EXPECT_NE(u.err.find("p3.bmp: the picture does not decode, so it cannot be scaled"), std::string::npos) << u.err;
+
+  // Without the broken ones: the notes in list order, and the stored pictures as checked.
+  for (int i : broken) WriteBytes(dir + "p" + std::to_string(i) + ".bmp", Bmp(8 + i, 6));
+  const std::string json = Write("fixed.json", Items(items + "]"));
+  RunResult b = Showpack({"build", json, "-o", dir + "many.scr", "--runtime", runtime});
+  ASSERT_EQ(b.code, 0) << b.err;
+  const size_t first = b.out.find("item 10 \"P5\""), second = b.out.find("item 80 \"P40\"");
+  EXPECT_NE(first, std::string::npos) << b.out;
+  EXPECT_LT(first, second) << b.out;
+  ItemRegistry registry;
+  const std::string payload = ReadBytes(dir + "many.scr").substr(520192);
+  ASSERT_TRUE(LoadBytes(registry, std::vector<BYTE>(payload.begin(), payload.end())));
+  ASSERT_EQ(registry.GetItemList().GetSize(), 2 * count);
+  for (int i = 0; i < count; ++i) {
+    auto* picture = static_cast<PictureItem*>(registry.GetItemList().ItemAt(2 * i));
+    const std::string stored((const char*)picture->imageData.data(), picture->imageData.size());
+    if (arithmetic.count(i))
+      EXPECT_FALSE(IsArithmeticJpeg(picture->imageData.data(), picture->imageData.size())) << i;
+    else
+      EXPECT_EQ(stored, Bmp(8 + i, 6)) << i;
+  }
 }
 
 TEST_F(ShowpackTest, SnapshotPictureWithoutFileGetsAStandIn) {

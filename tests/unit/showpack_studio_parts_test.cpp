@@ -3,6 +3,8 @@
 #if defined(SS_WITH_SHOWPACK) && defined(SS_SHOWPACK_STUDIO)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tools/showpack/studio/base64.h"
@@ -112,6 +114,62 @@ TEST(StudioDescriptionText, IsTheSameJsonInTheSameOrderLaidOutForPeople) {
   EXPECT_LT(text.find("\"version\""), text.find("\"items\""));
   EXPECT_NE(TextRevision(text), TextRevision(text + " "));
   EXPECT_EQ(TextRevision(text), TextRevision(std::string(text)));
+}
+
+// A save over a description keeps its layout: each edit changes the lines it concerns, no more.
+TEST(StudioDescriptionText, ASaveChangesOnlyTheLinesThatChanged) {
+  const std::string old =
+      "{\n"
+      "  \"comment\": \"Made by showpack new; edit freely (docs/show-format.md).\",\n"
+      "  \"version\": 4.5,\n"
+      "  \"pictures\": {\"maxSize\": \"3840x2160\", \"upright\": true, \"keepMetadata\": false},\n"
+      "  \"items\": [\n"
+      "    {\"kind\": \"picture\", \"name\": \"a.jpg\", \"file\": \"photos/a.jpg\", \"fitToScreen\": true, \"keepAspect\": true},\n"
+      "    {\"kind\": \"picture\", \"name\": \"b.jpg\", \"file\": \"photos/b.jpg\", \"fitToScreen\": true, \"keepAspect\": true},\n"
+      "    {\"kind\": \"fill\", \"colour\": \"#000000\", \"useScreenColour\": false},\n"
+      "    {\"kind\": \"loop\", \"name\": \"Slides\", \"forever\": true, \"items\": [\n"
+      "      {\"kind\": \"show\", \"picture\": \"a.jpg\", \"startX\": \"centre\", \"startY\": \"centre\", \"effect\": \"ColourMorph\", \"useScreenColour\": false},\n"
+      "      {\"kind\": \"delay\", \"duration\": 5000},\n"
+      "      {\"kind\": \"show\", \"picture\": \"b.jpg\", \"startX\": \"centre\", \"startY\": \"centre\", \"effect\": \"WipeRight\", \"useScreenColour\": false},\n"
+      "      {\"kind\": \"delay\", \"duration\": 5000}\n"
+      "    ]}\n"
+      "  ]\n"
+      "}\n";
+  using Json = nlohmann::ordered_json;
+  auto lines = [](const std::string& t) {
+    std::vector<std::string> v;
+    size_t at = 0;
+    for (size_t nl; (nl = t.find('\n', at)) != std::string::npos; at = nl + 1) v.push_back(t.substr(at, nl - at));
+    return v;
+  };
+  // lines of b not in a, a small diff's size
+  auto changed = [&](const std::string& a, const std::string& b) {
+    std::vector<std::string> la = lines(a), lb = lines(b);
+    int n = 0;
+    for (const std::string& l : lb) n += std::find(la.begin(), la.end(), l) == la.end();
+    return n + (int)(la.size() > lb.size() ? la.size() - lb.size() : lb.size() - la.size());
+  };
+  const Json desc = Json::parse(old);
+  EXPECT_EQ(FormatDescription(desc, old), old) << "nothing changed, nothing written differently";
+  Json edited = desc;
+  edited["items"][3]["items"][1]["duration"] = 7000;
+  std::string text = FormatDescription(edited, old);
+  EXPECT_EQ(Json::parse(text), edited);
+  EXPECT_EQ(changed(old, text), 1) << text;
+  EXPECT_NE(text.find("\n      {\"kind\": \"delay\", \"duration\": 7000},\n"), std::string::npos) << text;
+  // a slide added at the end and a field added to a picture: their own lines, laid out like their neighbours
+  edited["items"][1]["maxSize"] = "1920x1080";
+  edited["items"][3]["items"].push_back(Json::parse(R"({"kind": "show", "picture": "a.jpg", "startX": "centre", "startY": "centre", "effect": "PushLeft", "useScreenColour": false})"));
+  text = FormatDescription(edited, old);
+  EXPECT_EQ(Json::parse(text), edited);
+  EXPECT_LE(changed(old, text), 4) << text;
+  EXPECT_NE(text.find("\n      {\"kind\": \"show\", \"picture\": \"a.jpg\", \"startX\": \"centre\", \"startY\": \"centre\", \"effect\": \"PushLeft\", \"useScreenColour\": false}\n    ]}"), std::string::npos) << text;
+  // a removed slide takes its line with it; the rest stays
+  edited = desc;
+  edited["items"][3]["items"].erase(0);
+  EXPECT_EQ(changed(old, FormatDescription(edited, old)), 1);
+  // a previous text that is not JSON: laid out anew
+  EXPECT_EQ(FormatDescription(desc, "{oops"), FormatDescription(desc));
 }
 
 TEST(StudioProblems, FindTheItemEachLineConcerns) {

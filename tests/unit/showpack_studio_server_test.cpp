@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "showpack_fixture.h"
+#include "tools/showpack/photos/photo_show.h"
 #include "tools/showpack/studio/base64.h"
+#include "tools/showpack/studio/studio_pictures.h"
 #include "tools/showpack/studio/studio_lock.h"
 #include "tools/showpack/studio/studio_server.h"
 
@@ -363,6 +365,45 @@ TEST_F(StudioServerTest, PlaysTheSavedShowIntoFrames) {
   EXPECT_EQ(tooLarge->status, 400);
 }
 #endif
+
+TEST_F(StudioServerTest, ThumbnailsShowThePictureAsTheBuildMakesItReady) {
+  JpegWithExif(folder + "storm.jpg", 60, 40, 6, "2021:07:04 10:20:30");  // taken upright: 40 x 60
+  struct Case {
+    std::string query, size;
+  } cases[] = {
+      {"", "40x60"},
+      {"&pictures=" + httplib::detail::encode_query_param("{\"maxSize\": \"20x20\"}"), "13x20"},
+      {"&pictures=" + httplib::detail::encode_query_param("{\"maxSize\": \"20x20\"}") + "&prepare=" +
+           httplib::detail::encode_query_param("{\"maxSize\": null, \"upright\": false}"),
+       "60x40"},
+  };
+  for (const Case& c : cases) {
+    auto r = Get("/api/thumb?file=storm.jpg&w=64&h=64" + c.query);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(r->get_header_value("X-Picture-Size"), c.size) << c.query;
+  }
+  // the upright thumbnail is taller than wide: black at the sides, the picture in the middle
+  auto r = Get("/api/thumb?file=storm.jpg&w=64&h=64");
+  PixelBuffer thumb;
+  std::string why;
+  ASSERT_TRUE(DecodePictureBytes(r->body.data(), r->body.size(), thumb, why)) << why;
+  EXPECT_EQ(thumb.Pixel(2, 32), 0u);
+  EXPECT_NE(thumb.Pixel(32, 2), 0u);
+}
+
+TEST_F(StudioServerTest, AnUploadedPictureComesWithTheItemsNewMakesOfIt) {
+  Json small = Upload("small.bmp", Bmp(150, 91), 200);
+  EXPECT_EQ(small["picture"]["displayWidth"], 300);
+  EXPECT_FALSE(small["picture"].contains("fitToScreen"));
+  Json large = Upload("large.bmp", Bmp(800, 600), 200);
+  EXPECT_EQ(large["picture"]["fitToScreen"], true);
+  ASSERT_EQ(large["slide"].size(), 2u);
+  EXPECT_EQ(large["slide"][0]["kind"], "show");
+  EXPECT_FALSE(large["slide"][0].contains("effectSpeed")) << "new's speed: the default";
+  EXPECT_EQ(large["slide"][1]["duration"], 5000);
+  EXPECT_EQ(State()["photoEffects"].size(), (size_t)kPhotoEffectCount);
+}
 
 TEST_F(StudioServerTest, QuitEndsTheServer) {
   auto r = Post("/api/quit", Json::object());

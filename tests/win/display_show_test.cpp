@@ -6,6 +6,7 @@
 #include "picture/rgb_image.h"
 #include "picture/show_picture_win32.h"
 #include "show/display_items.h"
+#include "tests/common/gdi_objects_win32.h"
 
 using namespace display_test;
 
@@ -185,10 +186,16 @@ TEST_F(ShowTest, EveryPathReleasesItsDrawingObjects) {
     }
   };
   round();
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (before == 0) GTEST_SKIP() << "this system keeps no count of GDI objects (Wine)";
+  const long before = CountGdiObjects(GetCurrentProcess());
+  ASSERT_GT(before, 0) << "the process's GDI objects cannot be counted";
+  {  // the count sees objects come and go
+    HBRUSH brushes[10];
+    for (HBRUSH& b : brushes) b = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(CountGdiObjects(GetCurrentProcess()), before + 10);
+    for (HBRUSH b : brushes) DeleteObject(b);
+  }
   for (int i = 0; i < 20; ++i) round();
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+  EXPECT_EQ(CountGdiObjects(GetCurrentProcess()), before);
 }
 
 TEST_F(ShowTest, ASnapshotIsTakenOverAtTheFirstShowingAtThePreparedSize) {

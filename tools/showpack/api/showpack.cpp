@@ -7,11 +7,10 @@
 #include "show/registry.h"
 #include "show/writer.h"
 #include "tools/showpack/check/content_check.h"
-#include "tools/showpack/check/runtime_check.h"
+#include "tools/showpack/check/show_pass.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/files.h"
-#include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/scr/dump.h"
 #include "tools/showpack/scr/embedded_sources.h"
 
@@ -114,22 +113,22 @@ Result LoadDescriptionText(const std::string& text, const std::string& name, con
   }, text, name, folder);
 }
 
-Result Validate(Show& show, FILE* progress) {
+Result Validate(Show& show, FILE* progress, bool keep) {
   return Run([&](Result& r) {
     if (show.prepared) return;
-    std::vector<Problem> report, notes;
-    struct Keep {  // what was done is reported although a later step fails
-      Result& r;
-      std::vector<Problem>& report;
-      ~Keep() { Add(r, report); }
-    };
-    {
-      Keep keep{r, report};
-      PreparePictures(show.Model(), report, progress);
+    ShowPass::Options options;
+    options.keep = keep;
+    ShowPass pass(show.Model(), progress, options);
+    std::vector<Problem> notes;
+    try {
+      notes = pass.Finish();  // on the pictures as they are prepared
+    } catch (...) {
+      Add(r, pass.Report());  // what was done is reported although a later step fails
+      throw;
     }
-    CheckAsTheRuntimeLoads(show.Model(), notes);  // on the pictures as they are prepared
+    Add(r, pass.Report());
     Add(r, notes);
-    show.prepared = true;
+    show.prepared = keep;
   });
 }
 
@@ -150,45 +149,54 @@ Result Build(Show& show, const std::string& runtime, const std::string& target, 
   Result checked = CheckRuntime(runtime);
   if (!checked.ok()) return checked;
   if (runtime == target) return Run([&](Result&) { Fail(kExitUsage, "the output " + target + " is the runtime itself"); });
-  Result r = Validate(show, progress);
-  if (!r.ok()) return r;
-  Result written = Run([&](Result&) {
+  Result written = Run([&](Result& r) {
     ShowDescription& d = show.Model();
-    AttachEmbeddedFiles(d);
-    AtomicOutput output(target);
-    FILE* in = OpenForReading(runtime);
-    if (!in) Fail(kExitRuntime, "runtime " + runtime + " cannot be read");
-    std::vector<char> buffer(1 << 16);
-    uint64_t copied = 0;
-    for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
-      if (fwrite(buffer.data(), 1, got, output.stream()) != got) {
-        fclose(in);
-        Fail(kExitIo, target + ": write failed");
-      }
-      copied += got;
-    }
-    fclose(in);
-    if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
-    StdioFile file(output.stream());
-    file.writeBehind = true;  // the commit syncs the file
+    // Not validated yet: each picture is made ready and checked on the workers a little ahead of the
+    // writer, which writes what was checked; what the saver would refuse ends the build before it
+    // is committed.
+    std::unique_ptr<ShowPass> pass;
+    if (show.prepared) AttachEmbeddedFiles(d);
+    else pass.reset(new ShowPass(d, progress, ShowPass::Options()));
+    std::vector<Problem> notes;
     try {
-      CArchive ar(&file, CArchive::store, 1 << 16);
-      WriteShow(ar, d.items, d.version, nullptr, &d.form);
-      ar.Close();
-    } catch (const CFileException&) {
-      Fail(kExitIo, target + ": write failed (is the disk full?)");
-    } catch (const CException&) {
-      Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
+      AtomicOutput output(target);
+      FILE* in = OpenForReading(runtime);
+      if (!in) Fail(kExitRuntime, "runtime " + runtime + " cannot be read");
+      std::vector<char> buffer(1 << 16);
+      uint64_t copied = 0;
+      for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+        if (fwrite(buffer.data(), 1, got, output.stream()) != got) {
+          fclose(in);
+          Fail(kExitIo, target + ": write failed");
+        }
+        copied += got;
+      }
+      fclose(in);
+      if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
+      StdioFile file(output.stream());
+      file.writeBehind = true;  // the commit syncs the file
+      try {
+        CArchive ar(&file, CArchive::store, 1 << 16);
+        WriteShow(ar, d.items, d.version, nullptr, &d.form, pass.get());
+        ar.Close();
+      } catch (const CFileException&) {
+        Fail(kExitIo, target + ": write failed (is the disk full?)");
+      } catch (const CException&) {
+        Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
+      }
+      if (pass) notes = pass->Finish();
+      output.Commit();
+      built.showBytes = file.position;
+    } catch (...) {
+      if (pass) Add(r, pass->Report());  // what was done is reported although a later step fails
+      throw;
     }
-    output.Commit();
+    if (pass) Add(r, pass->Report()), Add(r, notes);
     built.target = target;
     built.items = d.items.GetSize();
     built.version = d.version;
-    built.showBytes = file.position;
   });
-  r.exitCode = written.exitCode;
-  Add(r, written.problems);
-  return r;
+  return written;
 }
 
 std::string Describe(const Built& built) {

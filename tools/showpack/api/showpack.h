@@ -59,8 +59,10 @@ Result LoadDescription(const std::string& path, const LoadSettings& settings, st
 Result LoadDescriptionText(const std::string& text, const std::string& name, const std::string& folder,
                            const LoadSettings& settings, std::unique_ptr<Show>& show);
 // Makes the pictures ready and makes the saver's own checks, as build does before it writes; the
-// show is then as build stores it. progress, when a terminal, shows how far it is.
-Result Validate(Show& show, FILE* progress = nullptr);
+// show is then as build stores it, holding what was made ready. With keep false nothing is kept:
+// memory holds a few pictures whatever the show's size, and the show stays as it was read.
+// progress, when a terminal, shows how far it is.
+Result Validate(Show& show, FILE* progress = nullptr, bool keep = true);
 // Whether path is a runtime to copy: a file of exactly the runtime's size. named: the user gave it.
 Result CheckRuntime(const std::string& path, bool named = true);
 // showsaver.scr in the folder given (where showpack lies).
@@ -75,7 +77,9 @@ struct Built {
 // "wrote NAME.scr: 3 items, version 4.5, show 1,234 bytes after the runtime"
 std::string Describe(const Built& built);
 // Validates the show (unless done) and writes target: a copy of runtime followed by the show. The
-// target is replaced only when the new one is complete.
+// target is replaced only when the new one is complete. A show not validated yet is validated as it
+// is written, each picture made ready and checked a little ahead of the writer, so that memory holds
+// a few pictures whatever the show's size; it stays as it was read.
 Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr);
 // The payload as the runtime reads it, the show validated first (unless done).
 Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress = nullptr);

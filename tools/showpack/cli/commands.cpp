@@ -9,6 +9,7 @@
 
 #include "framework/exceptions.h"
 #include "tools/showpack/api/showpack.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/cli/command_table.h"
 #include "tools/showpack/cli/options.h"
 #include "tools/showpack/io/errors.h"
@@ -27,6 +28,9 @@ const CommandOption kBuildOptionList[] = {
      false},
     {"--strict", 0, nullptr,
      "refuse values that a show can store but a person hardly means\n(an effect id of 200, a negative size), which are otherwise kept\nwith a warning",
+     false},
+    {"--allow-outside", 0, nullptr,
+     "embed files outside SHOW.json's folder that are neither pictures\nnor media by their content (refused otherwise: a description from\nsomeone else could name a private file)",
      false},
 };
 
@@ -58,7 +62,7 @@ std::string OneDescription(const ParsedOptions& a, const char* help) {
 }  // namespace
 
 const CommandOptions kBuildOptions = {
-    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict]\n"
+    "usage: showpack build SHOW.json [-o NAME.scr] [--runtime PATH] [--strict] [--allow-outside]\n"
     "\n"
     "Reads the show description SHOW.json and the files it names (paths relative to SHOW.json),\n"
     "checks all of it, and writes NAME.scr: a copy of the runtime followed by the show.\n",
@@ -107,7 +111,7 @@ int RunValidate(int argc, char** argv, FILE* out, FILE* err) {
     settings.strict = a.Has("--strict");
     if (const int code = PrintResult(showpack::LoadDescription(path, settings, show), out, err)) return code;
     // as build does: the saver's checks see the pictures it will get
-    const int code = PrintResult(showpack::Validate(*show, out), out, err);
+    const int code = PrintResult(showpack::Validate(*show, out, false), out, err);
     if (code != kExitOk) return code;
     if (a.Has("--runtime"))
       if (const int code = PrintResult(showpack::CheckRuntime(a.Value("--runtime")), out, err)) return code;
@@ -144,6 +148,12 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     showpack::LoadSettings settings;
     settings.strict = a.Has("--strict");
     if (const int code = PrintResult(showpack::LoadDescription(path, settings, show), out, err)) return code;
+    if (!a.Has("--allow-outside")) {
+      showpack::Result outside;
+      outside.problems = OutsideFileProblems(show->Model(), DirName(path));
+      if (!outside.problems.empty()) outside.exitCode = kExitInvalidShow;
+      if (const int code = PrintResult(outside, out, err)) return code;
+    }
     return BuildAndReport(*show, RuntimeOf(a), a.Has("--runtime"), target, out, err);
   } catch (const ShowpackError& e) {
     return Report(e, err);

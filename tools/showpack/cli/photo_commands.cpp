@@ -29,6 +29,7 @@ namespace {
 
 const CommandOption kNewOptionList[] = {
     {"--output", 'o', "SHOW.json", "the description to write", false},
+    {"--force", 0, nullptr, "write over SHOW.json when it exists (its edits are lost)", false},
 };
 
 // The photo show that a command line asks for.
@@ -72,13 +73,14 @@ showpack::Result MakeShow(const PhotoShowOptions& o, const std::string& folder, 
 }  // namespace
 
 const CommandOptions kNewOptions = {
-    "usage: showpack new PHOTOS... -o SHOW.json [--order name|date] [--effect NAME|random]\n"
+    "usage: showpack new PHOTOS... -o SHOW.json [--force] [--order name|date] [--effect NAME|random]\n"
     "                    [--delay SECONDS] [--title TEXT] [--music FILE]\n"
     "\n"
     "Writes a show description that builds as it is: every picture (BMP, JPEG, PNG, PCX, TGA,\n"
     "checked by content) in the folders and files named, each fitted to the screen over black,\n"
     "shown with a transition and held, the whole looped forever. The pictures are referenced\n"
-    "(paths relative to SHOW.json), not copied. Files that are no picture are listed and skipped.\n",
+    "(paths relative to SHOW.json), not copied. Files that are no picture are listed and skipped.\n"
+    "A picture smaller than half of a 1280x720 screen is shown at twice its size, not fitted.\n",
     kNewOptionList, sizeof kNewOptionList / sizeof kNewOptionList[0],
     "Exit codes: 0 done, 1 no picture found (or a bad music file), 2 wrong command line.\n",
     kPhotoOptionList, kPhotoOptionCount, true};
@@ -90,6 +92,10 @@ int RunNew(int argc, char** argv, FILE* out, FILE* err) {
     const PhotoShowOptions o = PhotoOptions(a);
     if (o.output.empty())
       Fail(kExitUsage, std::string("give the description to write with -o SHOW.json\n") + OptionUsageText(kNewOptions));
+    uint64_t size;
+    std::error_code ec;
+    if (!a.Has("--force") && (RegularFileSize(o.output, size) || fs::exists(o.output, ec)))
+      Fail(kExitUsage, o.output + " exists: it is left as it is (give --force to write over it and lose its edits)");
     showpack::PhotoShow made;
     const showpack::Result r = MakeShow(o, DirName(o.output), made, err);
     if (!r.ok()) return PrintResult(r, out, err);

@@ -528,6 +528,7 @@ void DescriptionReader::ReadTopRaw(const Json& raw) {
       }
       const std::string given = v.get<std::string>();
       const std::string path = IsAbsolutePath(given) ? given : baseDir_ + given;
+      show_.trailerPath = path;
       if (!RegularFileSize(path, size) || size > (1u << 30) || !ReadFileHead(path, (size_t)size, show_.form.trailer) ||
           show_.form.trailer.size() != size)
         error(key, "file \"" + path + "\" cannot be read");

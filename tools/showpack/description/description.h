@@ -26,6 +26,7 @@ struct EmbeddedSource {
 
 struct ShowDescription {
   std::string file;  // the description's path, for messages
+  std::string trailerPath;  // the file "trailer" named, as opened ("" for none)
   float version = kNewestShowVersion;
   ItemList items;
   std::map<const ShowItem*, EmbeddedSource> sources;

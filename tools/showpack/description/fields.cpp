@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "show/control_items.h"
 #include "show/display_items.h"
 #include "show/media_items.h"
@@ -213,25 +215,6 @@ void WriteEdges(Json& j, const PlacementProperty& p, const PlacementProperty& de
   }
 }
 
-void ReadPlacement(FieldReader& r, PlacementProperty& p) {
-  ReadEdges(r, p);
-  ReadInts(r, p, kPlacementFields);
-}
-void WritePlacement(Json& j, const PlacementProperty& p) {
-  const PlacementProperty def;
-  WriteEdges(j, p, def);
-  WriteInts(j, p, def, kPlacementFields);
-}
-void ReadColour(FieldReader& r, ColourProperty& c) {
-  ReadColours(r, c, kColourColour);
-  ReadInts(r, c, kColourFields);
-}
-void WriteColour(Json& j, const ColourProperty& c) {
-  const ColourProperty def;
-  WriteColours(j, c, def, kColourColour);
-  WriteInts(j, c, def, kColourFields);
-}
-
 // The font block as {"face", "height", "weight", "italic", ...}; every LOGFONTA member is there.
 struct LongMember {
   const char* name;
@@ -310,6 +293,105 @@ Json FontJson(const LOGFONTA& font) {
   return j;
 }
 
+
+// One part of an item kind's record as JSON: how a description's fields are read into it, how
+// dump writes it (what differs from a new item of the kind), and the field names it knows. Each
+// kind is its list of parts (Kinds() below), which reading, writing and the known names all go by.
+class ItemPart {
+ public:
+  virtual ~ItemPart() = default;
+  virtual void Read(FieldReader& r, ShowItem& item) const = 0;
+  virtual void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const = 0;
+  virtual void Names(std::vector<std::string>& out) const = 0;
+};
+
+// Where a part's object lies in an item of its kind.
+template <class T>
+using Where = T& (*)(ShowItem&);
+template <class T>
+const T& At(Where<T> where, const ShowItem& item) {
+  return where(const_cast<ShowItem&>(item));
+}
+
+template <class T, size_t N>
+class IntsPart : public ItemPart {
+ public:
+  IntsPart(Where<T> where, const IntField<T> (&fields)[N]) : where_(where), fields_(fields) {}
+  void Read(FieldReader& r, ShowItem& item) const override { ReadInts(r, where_(item), fields_); }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    WriteInts(j, At(where_, item), At(where_, fresh), fields_);
+  }
+  void Names(std::vector<std::string>& out) const override { AddNames(out, fields_); }
+
+ protected:
+  Where<T> where_;
+  const IntField<T> (&fields_)[N];
+};
+template <class T, size_t N>
+IntsPart<T, N> Ints(Where<T> where, const IntField<T> (&fields)[N]) {
+  return IntsPart<T, N>(where, fields);
+}
+
+template <class T, size_t N>
+class ColoursPart : public ItemPart {
+ public:
+  ColoursPart(Where<T> where, const ColourField<T> (&fields)[N]) : where_(where), fields_(fields) {}
+  void Read(FieldReader& r, ShowItem& item) const override { ReadColours(r, where_(item), fields_); }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    WriteColours(j, At(where_, item), At(where_, fresh), fields_);
+  }
+  void Names(std::vector<std::string>& out) const override { AddNames(out, fields_); }
+
+ private:
+  Where<T> where_;
+  const ColourField<T> (&fields_)[N];
+};
+template <class T, size_t N>
+ColoursPart<T, N> Colours(Where<T> where, const ColourField<T> (&fields)[N]) {
+  return ColoursPart<T, N>(where, fields);
+}
+
+class EdgesPart : public ItemPart {
+ public:
+  explicit EdgesPart(Where<PlacementProperty> where) : where_(where) {}
+  void Read(FieldReader& r, ShowItem& item) const override { ReadEdges(r, where_(item)); }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    WriteEdges(j, At(where_, item), At(where_, fresh));
+  }
+  void Names(std::vector<std::string>& out) const override { AddNames(out, kEdges); }
+
+ private:
+  Where<PlacementProperty> where_;
+};
+
+// A text: written when it is not empty, or (changedOnly) when it is not the new item's.
+class TextPart : public ItemPart {
+ public:
+  TextPart(const char* key, Where<CString> where, bool changedOnly = false)
+      : key_(key), where_(where), changedOnly_(changedOnly) {}
+  void Read(FieldReader& r, ShowItem& item) const override { r.Text(key_, where_(item)); }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    const CString& text = At(where_, item);
+    if (changedOnly_ ? text != At(where_, fresh) : text.GetLength() != 0) j[key_] = TextJson(text);
+  }
+  void Names(std::vector<std::string>& out) const override { out.push_back(key_); }
+
+ private:
+  const char* key_;
+  Where<CString> where_;
+  bool changedOnly_;
+};
+
+class FontPart : public ItemPart {
+ public:
+  void Read(FieldReader& r, ShowItem& item) const override { ReadFont(r, static_cast<PictureItem&>(item).font); }
+  void Write(Json& j, const ShowItem& item, const ShowItem&) const override {
+    Json font = FontJson(static_cast<const PictureItem&>(item).font);
+    if (!font.empty()) j["font"] = font;
+  }
+  void Names(std::vector<std::string>& out) const override { out.push_back("font"); }
+};
+
 // '&' is a character in every text showpack makes, never the mnemonic prefix of the runtime's text
 // drawing: a version that stores the alignment stores it with the no-prefix flag (a text without
 // '&' keeps its bytes), an older one stores each '&' doubled, which the runtime draws as one.
@@ -333,17 +415,168 @@ CString AmpersandsDoubled(const CString& text, bool doubled) {
   return CString(bytes.data(), bytes.size());
 }
 
-void StoreAmpersands(PictureItem& p) {
-  if (!HasAmpersand(p.text)) return;
-  if (ShowVersion() > 4.31f) p.textAlign |= kNoPrefixFormat;
-  else p.text = AmpersandsDoubled(p.text, true);
+// After the text and its alignment: stores them so ('&' as a character), and describes them as the
+// author wrote them (the inverse). A lone '&' of a show made elsewhere stays, and the item's raw
+// record keeps what its fields cannot say.
+class AmpersandPart : public ItemPart {
+ public:
+  void Read(FieldReader&, ShowItem& item) const override {
+    PictureItem& p = static_cast<PictureItem&>(item);
+    if (!HasAmpersand(p.text)) return;
+    if (ShowVersion() > 4.31f) p.textAlign |= kNoPrefixFormat;
+    else p.text = AmpersandsDoubled(p.text, true);
+  }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    const PictureItem& p = static_cast<const PictureItem&>(item);
+    if (!(ShowVersion() > 4.31f) && j.contains("text")) j["text"] = TextJson(AmpersandsDoubled(p.text, false));
+    const int32_t align = p.textAlign & ~kNoPrefixFormat;
+    if (align == p.textAlign) return;
+    if (align == static_cast<const PictureItem&>(fresh).textAlign) {
+      j.erase("textAlign");
+    } else {
+      const char* name = kTextAligns.NameOf(align);
+      j["textAlign"] = name ? Json(name) : Json(align);
+    }
+  }
+  void Names(std::vector<std::string>&) const override {}
+};
+
+// An image picture's sourceKind, where 1 (a text) is the other kind.
+class SourceKindPart : public IntsPart<PictureItem, 1> {
+ public:
+  using IntsPart::IntsPart;
+  void Read(FieldReader& r, ShowItem& item) const override {
+    IntsPart::Read(r, item);
+    if (where_(item).sourceKind == 1) r.Error("sourceKind", "1 makes a text picture; write \"kind\": \"text\"");
+  }
+};
+
+// Without "type" a description means "as the content says", so a stored type is always written;
+// shows older than 2.0 store none.
+class MediaTypePart : public IntsPart<MediaItem, 1> {
+ public:
+  using IntsPart::IntsPart;
+  void Write(Json& j, const ShowItem& item, const ShowItem&) const override {
+    const MediaItem& m = static_cast<const MediaItem&>(item);
+    if (!m.dataSize() || !(ShowVersion() >= 2.0f)) return;
+    const char* name = kMediaTypes.NameOf(m.mediaType);
+    j["type"] = name ? Json(name) : Json(m.mediaType);
+  }
+};
+
+template <class T>
+T& Is(ShowItem& item) {
+  return static_cast<T&>(item);
+}
+ShowItem& Self(ShowItem& item) { return item; }
+CString& Name(ShowItem& item) { return item.name.text; }
+PlacementProperty& DisplayPlacement(ShowItem& item) { return Is<DisplayItem>(item).display.placement; }
+ColourProperty& DisplayColour(ShowItem& item) { return Is<DisplayItem>(item).display.colour; }
+PlacementProperty& LinePlacement(ShowItem& item) { return Is<LineItem>(item).placement; }
+ColourProperty& LineColour(ShowItem& item) { return Is<LineItem>(item).colour; }
+ColourProperty& FillColour(ShowItem& item) { return Is<FillScreenItem>(item).colour; }
+DelayProperty& Delay(ShowItem& item) { return Is<DelayItem>(item).delay; }
+LoopProperty& Loop(ShowItem& item) { return Is<LoopEndItem>(item).loop; }
+PlaybackProperty& Playback(ShowItem& item) { return Is<PlayMediaItem>(item).media.playback; }
+CString& PictureText(ShowItem& item) { return Is<PictureItem>(item).text; }
+CString& PictureFileName(ShowItem& item) { return Is<PictureItem>(item).fileName; }
+CString& MediaFileName(ShowItem& item) { return Is<MediaItem>(item).fileName; }
+CString& NoteText(ShowItem& item) { return Is<NoteItem>(item).text; }
+CString& LinkUrl(ShowItem& item) { return Is<LinkItem>(item).url; }
+
+// Every kind's parts, those of all kinds first.
+const TextPart kNamePart("name", Name);
+const auto kCommonPart = Ints<ShowItem>(Self, kCommonFields);
+const auto kPicturePart = Ints<PictureItem>(Is<PictureItem>, kPictureFields);
+const SourceKindPart kSourceKindPart(Is<PictureItem>, kImageFields);
+const TextPart kPictureFileNamePart("fileName", PictureFileName);
+const TextPart kPictureTextPart("text", PictureText);
+const auto kTextColoursPart = Colours<PictureItem>(Is<PictureItem>, kTextColours);
+const auto kTextAlignPart = Ints<PictureItem>(Is<PictureItem>, kTextFields);
+const FontPart kFontPart;
+const AmpersandPart kAmpersandPart;
+const EdgesPart kDisplayEdgesPart(DisplayPlacement);
+const auto kDisplayPlacementPart = Ints<PlacementProperty>(DisplayPlacement, kPlacementFields);
+const auto kDisplayColourPart = Colours<ColourProperty>(DisplayColour, kColourColour);
+const auto kDisplayColourFlagsPart = Ints<ColourProperty>(DisplayColour, kColourFields);
+const EdgesPart kLineEdgesPart(LinePlacement);
+const auto kLinePlacementPart = Ints<PlacementProperty>(LinePlacement, kPlacementFields);
+const auto kLineColourPart = Colours<ColourProperty>(LineColour, kColourColour);
+const auto kLineColourFlagsPart = Ints<ColourProperty>(LineColour, kColourFields);
+const auto kLinePart = Ints<LineItem>(Is<LineItem>, kLineFields);
+const auto kFillColourPart = Colours<ColourProperty>(FillColour, kColourColour);
+const auto kFillColourFlagsPart = Ints<ColourProperty>(FillColour, kColourFields);
+const auto kDelayPart = Ints<DelayProperty>(Delay, kDelayFields);
+const auto kLoopPart = Ints<LoopProperty>(Loop, kLoopFields);
+const MediaTypePart kMediaTypePart(Is<MediaItem>, kMediaFields);
+const TextPart kMediaFileNamePart("fileName", MediaFileName);
+const auto kPlaybackPart = Ints<PlaybackProperty>(Playback, kPlaybackFields);
+const TextPart kNoteTextPart("text", NoteText);
+const TextPart kLinkUrlPart("url", LinkUrl, true);
+const auto kLinkPart = Ints<LinkItem>(Is<LinkItem>, kLinkFields);
+
+template <class T>
+ShowItem* Make() {
+  return new T;
+}
+// Pictures take the tool's text colours, not the machine's.
+ShowItem* MakePicture(bool text) {
+  PictureItem* p = new PictureItem;
+  p->textColour = kDefaultTextColour;
+  p->backColour = kDefaultBackColour;
+  if (text) p->sourceKind = 1;
+  return p;
+}
+ShowItem* MakeImage() { return MakePicture(false); }
+ShowItem* MakeText() { return MakePicture(true); }
+
+// An item kind as a description names it: its record's type, how a new one is made, and its parts
+// in record order (after the name and the fields of every kind).
+struct ItemKind {
+  const char* name;
+  int32_t typeId;
+  bool text;  // a picture that holds a text
+  ShowItem* (*make)();
+  std::vector<const ItemPart*> parts;
+};
+
+const std::vector<ItemKind>& Kinds() {
+  static const std::vector<const ItemPart*> kDisplay = {&kDisplayEdgesPart, &kDisplayPlacementPart,
+                                                        &kDisplayColourPart, &kDisplayColourFlagsPart};
+  static const std::vector<ItemKind> kinds = {
+      {"picture", kPictureItem, false, MakeImage, {&kPicturePart, &kSourceKindPart, &kPictureFileNamePart}},
+      {"text", kPictureItem, true, MakeText,
+       {&kPicturePart, &kPictureTextPart, &kTextColoursPart, &kTextAlignPart, &kFontPart, &kAmpersandPart}},
+      {"show", kShowPictureItem, false, Make<ShowPictureItem>, kDisplay},
+      {"move", kMovePictureItem, false, Make<MovePictureItem>, kDisplay},
+      {"hide", kHidePictureItem, false, Make<HidePictureItem>, kDisplay},
+      {"delay", kDelayItem, false, Make<DelayItem>, {&kDelayPart}},
+      {"fill", kFillScreenItem, false, Make<FillScreenItem>, {&kFillColourPart, &kFillColourFlagsPart}},
+      {"loop-start", kLoopStartItem, false, Make<LoopStartItem>, {}},
+      {"loop-end", kLoopEndItem, false, Make<LoopEndItem>, {&kLoopPart}},
+      {"line", kLineItem, false, Make<LineItem>,
+       {&kLineEdgesPart, &kLinePlacementPart, &kLineColourPart, &kLineColourFlagsPart, &kLinePart}},
+      {"media", kMediaItem, false, Make<MediaItem>, {&kMediaTypePart, &kMediaFileNamePart}},
+      {"play", kPlayMediaItem, false, Make<PlayMediaItem>, {&kPlaybackPart}},
+      {"stop", kStopMediaItem, false, Make<StopMediaItem>, {}},
+      {"note", kNoteItem, false, Make<NoteItem>, {&kNoteTextPart}},
+      {"link", kLinkItem, false, Make<LinkItem>, {&kLinkUrlPart, &kLinkPart}},
+  };
+  return kinds;
 }
 
-// The text and alignment as the author wrote them: the inverse of StoreAmpersands. A lone '&' of a
-// show made elsewhere stays, and the item's raw record keeps what its fields cannot say.
-void AuthoredAmpersands(PictureItem& p) {
-  p.textAlign &= ~kNoPrefixFormat;
-  if (!(ShowVersion() > 4.31f)) p.text = AmpersandsDoubled(p.text, false);
+const ItemKind* KindOf(const ShowItem& item) {
+  const bool text = item.typeId == kPictureItem && static_cast<const PictureItem&>(item).IsText();
+  for (const ItemKind& k : Kinds())
+    if (k.typeId == item.typeId && k.text == text) return &k;
+  return nullptr;
+}
+
+// The parts of the item's kind, those of every kind first.
+std::vector<const ItemPart*> PartsOf(const ShowItem& item) {
+  std::vector<const ItemPart*> parts = {&kNamePart, &kCommonPart};
+  if (const ItemKind* kind = KindOf(item)) parts.insert(parts.end(), kind->parts.begin(), kind->parts.end());
+  return parts;
 }
 
 }  // namespace
@@ -369,216 +602,41 @@ Problem ItemContext::MakeProblem(Severity severity, const std::string& field, co
 Json TextJson(const CString& text) { return TextToUtf8(text); }
 
 const char* KindName(const ShowItem& item) {
-  static const char* const kNames[kItemKindCount] = {
-      "picture", "show", "move", "hide", "delay", "fill", "loop-start", "loop-end",
-      "line",    "media", "play", "stop", "note", "link"};
-  if (item.typeId == kPictureItem && static_cast<const PictureItem&>(item).IsText()) return "text";
-  return item.typeId >= 0 && item.typeId < kItemKindCount ? kNames[item.typeId] : "?";
+  const ItemKind* kind = KindOf(item);
+  return kind ? kind->name : "?";
 }
 
 std::vector<std::string> KindNames() {
-  return {"picture", "text", "show", "move", "hide",  "delay", "fill", "loop", "loop-start",
-          "loop-end", "line", "media", "play", "stop", "note",  "link"};
+  std::vector<std::string> names;
+  for (const ItemKind& k : Kinds()) {
+    if (k.typeId == kLoopStartItem) names.push_back("loop");  // the nested form, before the markers it makes
+    names.push_back(k.name);
+  }
+  return names;
 }
 
 ShowItem* NewItemOfKind(const std::string& kind) {
-  ShowItem* item = nullptr;
-  if (kind == "picture" || kind == "text") {
-    PictureItem* p = new PictureItem;
-    p->textColour = kDefaultTextColour;
-    p->backColour = kDefaultBackColour;
-    if (kind == "text") p->sourceKind = 1;
-    item = p;
-  } else if (kind == "show") item = new ShowPictureItem;
-  else if (kind == "move") item = new MovePictureItem;
-  else if (kind == "hide") item = new HidePictureItem;
-  else if (kind == "delay") item = new DelayItem;
-  else if (kind == "fill") item = new FillScreenItem;
-  else if (kind == "loop-start") item = new LoopStartItem;
-  else if (kind == "loop-end") item = new LoopEndItem;
-  else if (kind == "line") item = new LineItem;
-  else if (kind == "media") item = new MediaItem;
-  else if (kind == "play") item = new PlayMediaItem;
-  else if (kind == "stop") item = new StopMediaItem;
-  else if (kind == "note") item = new NoteItem;
-  else if (kind == "link") item = new LinkItem;
-  return item;
+  for (const ItemKind& k : Kinds())
+    if (kind == k.name) return k.make();
+  return nullptr;
 }
 
 ShowItem* NewDefaultItem(const ShowItem& like) { return NewItemOfKind(KindName(like)); }
 
 void ReadItemFields(FieldReader& r, ShowItem& item) {
-  r.Text("name", item.name.text);
-  ReadInts(r, item, kCommonFields);
-  switch (item.typeId) {
-    case kPictureItem: {
-      PictureItem& p = static_cast<PictureItem&>(item);
-      ReadInts(r, p, kPictureFields);
-      if (p.IsText()) {
-        ReadColours(r, p, kTextColours);
-        ReadInts(r, p, kTextFields);
-        r.Text("text", p.text);
-        ReadFont(r, p.font);
-        StoreAmpersands(p);
-      } else {
-        ReadInts(r, p, kImageFields);
-        if (p.sourceKind == 1) r.Error("sourceKind", "1 makes a text picture; write \"kind\": \"text\"");
-        r.Text("fileName", p.fileName);
-      }
-      break;
-    }
-    case kShowPictureItem:
-    case kMovePictureItem:
-    case kHidePictureItem: {
-      DisplayItem& d = static_cast<DisplayItem&>(item);
-      ReadPlacement(r, d.display.placement);
-      ReadColour(r, d.display.colour);
-      break;
-    }
-    case kDelayItem: ReadInts(r, static_cast<DelayItem&>(item).delay, kDelayFields); break;
-    case kFillScreenItem: ReadColour(r, static_cast<FillScreenItem&>(item).colour); break;
-    case kLoopEndItem: ReadInts(r, static_cast<LoopEndItem&>(item).loop, kLoopFields); break;
-    case kLineItem: {
-      LineItem& l = static_cast<LineItem&>(item);
-      ReadPlacement(r, l.placement);
-      ReadColour(r, l.colour);
-      ReadInts(r, l, kLineFields);
-      break;
-    }
-    case kMediaItem: {
-      MediaItem& m = static_cast<MediaItem&>(item);
-      ReadInts(r, m, kMediaFields);
-      r.Text("fileName", m.fileName);
-      break;
-    }
-    case kPlayMediaItem: ReadInts(r, static_cast<PlayMediaItem&>(item).media.playback, kPlaybackFields); break;
-    case kNoteItem: r.Text("text", static_cast<NoteItem&>(item).text); break;
-    case kLinkItem: {
-      LinkItem& l = static_cast<LinkItem&>(item);
-      r.Text("url", l.url);
-      ReadInts(r, l, kLinkFields);
-      break;
-    }
-    default: break;
-  }
+  for (const ItemPart* part : PartsOf(item)) part->Read(r, item);
 }
 
 std::vector<std::string> KnownFields(const ShowItem& item) {
-  std::vector<std::string> k{"name"};
-  AddNames(k, kCommonFields);
-  switch (item.typeId) {
-    case kPictureItem:
-      AddNames(k, kPictureFields);
-      if (static_cast<const PictureItem&>(item).IsText()) {
-        AddNames(k, kTextColours);
-        AddNames(k, kTextFields);
-        k.push_back("text");
-        k.push_back("font");
-      } else {
-        AddNames(k, kImageFields);
-        k.push_back("fileName");
-      }
-      break;
-    case kShowPictureItem:
-    case kMovePictureItem:
-    case kHidePictureItem:
-    case kLineItem:
-      AddNames(k, kEdges);
-      AddNames(k, kPlacementFields);
-      AddNames(k, kColourColour);
-      AddNames(k, kColourFields);
-      if (item.typeId == kLineItem) AddNames(k, kLineFields);
-      break;
-    case kDelayItem: AddNames(k, kDelayFields); break;
-    case kFillScreenItem: AddNames(k, kColourColour); AddNames(k, kColourFields); break;
-    case kLoopEndItem: AddNames(k, kLoopFields); break;
-    case kMediaItem: AddNames(k, kMediaFields); k.push_back("fileName"); break;
-    case kPlayMediaItem: AddNames(k, kPlaybackFields); break;
-    case kNoteItem: k.push_back("text"); break;
-    case kLinkItem: k.push_back("url"); AddNames(k, kLinkFields); break;
-    default: break;
-  }
-  return k;
+  std::vector<std::string> names;
+  for (const ItemPart* part : PartsOf(item)) part->Names(names);
+  return names;
 }
 
 Json DescribeItemFields(const ShowItem& item) {
   Json j = Json::object();
-  if (item.name.text.GetLength()) j["name"] = TextJson(item.name.text);
-  ShowItem* fresh = NewDefaultItem(item);
-  const ShowItem& def = *fresh;
-  WriteInts(j, item, def, kCommonFields);
-  switch (item.typeId) {
-    case kPictureItem: {
-      const PictureItem& p = static_cast<const PictureItem&>(item);
-      const PictureItem& d = static_cast<const PictureItem&>(def);
-      WriteInts(j, p, d, kPictureFields);
-      if (p.IsText()) {
-        PictureItem authored;
-        authored.text = p.text;
-        authored.textAlign = p.textAlign;
-        AuthoredAmpersands(authored);
-        if (authored.text.GetLength()) j["text"] = TextJson(authored.text);
-        WriteColours(j, p, d, kTextColours);
-        WriteInts(j, authored, d, kTextFields);
-        Json font = FontJson(p.font);
-        if (!font.empty()) j["font"] = font;
-      } else {
-        WriteInts(j, p, d, kImageFields);
-        if (p.fileName.GetLength()) j["fileName"] = TextJson(p.fileName);
-      }
-      break;
-    }
-    case kShowPictureItem:
-    case kMovePictureItem:
-    case kHidePictureItem: {
-      const DisplayItem& di = static_cast<const DisplayItem&>(item);
-      WritePlacement(j, di.display.placement);
-      WriteColour(j, di.display.colour);
-      break;
-    }
-    case kDelayItem:
-      WriteInts(j, static_cast<const DelayItem&>(item).delay, DelayProperty(), kDelayFields);
-      break;
-    case kFillScreenItem: WriteColour(j, static_cast<const FillScreenItem&>(item).colour); break;
-    case kLoopEndItem:
-      WriteInts(j, static_cast<const LoopEndItem&>(item).loop, LoopProperty(), kLoopFields);
-      break;
-    case kLineItem: {
-      const LineItem& l = static_cast<const LineItem&>(item);
-      WritePlacement(j, l.placement);
-      WriteColour(j, l.colour);
-      WriteInts(j, l, static_cast<const LineItem&>(def), kLineFields);
-      break;
-    }
-    case kMediaItem: {
-      const MediaItem& m = static_cast<const MediaItem&>(item);
-      // Without "type" a description means "as the content says", so a stored type is always
-      // written; shows older than 2.0 store none.
-      if (m.dataSize() && ShowVersion() >= 2.0f) {
-        const char* name = kMediaTypes.NameOf(m.mediaType);
-        j["type"] = name ? Json(name) : Json(m.mediaType);
-      }
-      if (m.fileName.GetLength()) j["fileName"] = TextJson(m.fileName);
-      break;
-    }
-    case kPlayMediaItem:
-      WriteInts(j, static_cast<const PlayMediaItem&>(item).media.playback, PlaybackProperty(),
-                kPlaybackFields);
-      break;
-    case kNoteItem: {
-      const NoteItem& n = static_cast<const NoteItem&>(item);
-      if (n.text.GetLength()) j["text"] = TextJson(n.text);
-      break;
-    }
-    case kLinkItem: {
-      const LinkItem& l = static_cast<const LinkItem&>(item);
-      if (l.url != static_cast<const LinkItem&>(def).url) j["url"] = TextJson(l.url);
-      WriteInts(j, l, static_cast<const LinkItem&>(def), kLinkFields);
-      break;
-    }
-    default: break;
-  }
-  delete fresh;
+  std::unique_ptr<ShowItem> fresh(NewDefaultItem(item));
+  for (const ItemPart* part : PartsOf(item)) part->Write(j, item, *fresh);
   return j;
 }
 

@@ -1,7 +1,8 @@
-// The stored fields of every item kind as JSON: one table per record part (common fields,
-// placement, colour, picture, ...), read from a description and written by dump from the same
-// table, so the two directions cannot disagree. References, files and loops are the description's
-// business (description.cpp, dump.cpp); everything else is here.
+// The stored fields of every item kind as JSON. Each kind is described once, as the list of the
+// parts of its record (common fields, placement, colour, picture, font, ...); reading a
+// description, writing one (dump), the known field names and the kinds' names and new items all
+// go by that one table, so they cannot disagree. References, files and loops are the
+// description's business (description.cpp, dump.cpp); everything else is here.
 #pragma once
 #include <stdint.h>
 

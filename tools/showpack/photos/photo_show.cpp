@@ -161,6 +161,25 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   return scan;
 }
 
+OJson PhotoPictureItem(const std::string& name, const std::string& file, int width, int height) {
+  OJson item = {{"kind", "picture"}, {"name", name}, {"file", file}};
+  if (width > 0 && height > 0 && (long long)width * kMaxPhotoEnlargement < kPhotoScreenWidth &&
+      (long long)height * kMaxPhotoEnlargement < kPhotoScreenHeight) {
+    item["displayWidth"] = width * kMaxPhotoEnlargement;
+    item["displayHeight"] = height * kMaxPhotoEnlargement;
+  } else {
+    item["fitToScreen"] = true;
+    item["keepAspect"] = true;
+  }
+  return item;
+}
+
+std::vector<OJson> PhotoSlideItems(const std::string& name, const std::string& effect, int delayMs) {
+  return {OJson{{"kind", "show"}, {"picture", name}, {"startX", "centre"}, {"startY", "centre"}, {"effect", effect},
+                {"useScreenColour", false}},
+          OJson{{"kind", "delay"}, {"duration", delayMs}}};
+}
+
 std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, const std::string& jsonDir) {
   std::vector<OJson> items, slides;
   std::vector<std::string> names;
@@ -169,8 +188,7 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
     // names are references: a repeated one gets its position added
     if (std::find(names.begin(), names.end(), name) != names.end()) name += " (" + std::to_string(names.size() + 1) + ")";
     names.push_back(name);
-    items.push_back(OJson{{"kind", "picture"}, {"name", name}, {"file", Relative(p.path, jsonDir)},
-                          {"fitToScreen", true}, {"keepAspect", true}});
+    items.push_back(PhotoPictureItem(name, Relative(p.path, jsonDir), p.width, p.height));
   }
   if (!o.title.empty())
     items.push_back(OJson{{"kind", "text"}, {"name", "Title"}, {"text", o.title},
@@ -188,14 +206,16 @@ std::string PhotoDescription(const PhotoShowOptions& o, const PhotoScan& scan, c
   const size_t n = scan.photos.size();
   for (size_t i = 0; i < n; ++i) {
     const std::string effect = o.effect.empty() ? kPhotoEffects[i % kPhotoEffectCount] : o.effect;
-    slides.push_back(OJson{{"kind", "show"}, {"picture", names[i]}, {"startX", "centre"}, {"startY", "centre"},
-                           {"effect", effect}, {"useScreenColour", false}});
-    slides.push_back(OJson{{"kind", "delay"}, {"duration", o.delayMs}});
-    // The next picture covers this one only when it has the same shape; otherwise black goes first.
-    const FoundPhoto& a = scan.photos[i];
-    const FoundPhoto& b = scan.photos[(i + 1) % n];
-    if (n == 1 || (long long)a.width * b.height != (long long)b.width * a.height)
-      slides.push_back(OJson{{"kind", "hide"}, {"picture", names[i]}});
+    for (OJson& slide : PhotoSlideItems(names[i], effect, o.delayMs)) slides.push_back(std::move(slide));
+    // The next picture covers this one only when it has the same shape and is shown at least as
+    // large (a fitted one always is); otherwise black goes first.
+    const OJson& a = items[i];
+    const OJson& b = items[(i + 1) % n];
+    const FoundPhoto& pa = scan.photos[i];
+    const FoundPhoto& pb = scan.photos[(i + 1) % n];
+    const bool sameShape = (long long)pa.width * pb.height == (long long)pb.width * pa.height;
+    const bool covers = b.contains("fitToScreen") || (!a.contains("fitToScreen") && pb.width >= pa.width);
+    if (n == 1 || !sameShape || !covers) slides.push_back(OJson{{"kind", "hide"}, {"picture", names[i]}});
   }
   std::string text = "{\n  \"comment\": \"Made by showpack new; edit freely (docs/show-format.md).\",\n"
                      "  \"version\": 4.5,\n"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 struct PhotoShowOptions {
   std::vector<std::string> inputs;  // folders and files
   std::string output;
@@ -39,3 +41,15 @@ std::string PhotoDescription(const PhotoShowOptions& options, const PhotoScan& s
 // The effects a photo show rotates through by default, in order.
 extern const char* const kPhotoEffects[];
 extern const int kPhotoEffectCount;
+
+// A photo is fitted to the screen, but never enlarged more than this many times on the smallest
+// screen it is made for: a small picture (a 150 x 91 thumbnail) is shown centred at this many times
+// its size instead of filling the screen with a blur. Such a picture then fits every screen of at
+// least kPhotoScreen.
+const int kMaxPhotoEnlargement = 2;
+const int kPhotoScreenWidth = 1280, kPhotoScreenHeight = 720;
+
+// The picture item of a photo whose upright size is width x height (0, 0: not known; fitted).
+nlohmann::ordered_json PhotoPictureItem(const std::string& name, const std::string& file, int width, int height);
+// A photo's slide: shown centred with the effect, over black, and held for delayMs.
+std::vector<nlohmann::ordered_json> PhotoSlideItems(const std::string& name, const std::string& effect, int delayMs);

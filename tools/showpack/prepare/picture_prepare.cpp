@@ -174,7 +174,8 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
     if (jpeg && s.keepMetadata) PutBackMetadata(data, size, r.bytes);
     r.changed = r.scaled = true;
     r.turned = turn;
-    r.stripped = !s.keepMetadata && StripJpegMetadata(data, size).size() != size;
+    std::vector<uint8_t> unused;
+    r.stripped = !s.keepMetadata && StripJpegMetadataInto(data, size, unused);
     r.width = tw, r.height = th;
     return r;
   }
@@ -203,12 +204,25 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
     return r;
   }
 
-  if (!s.keepMetadata && (jpeg || png)) {
-    std::vector<uint8_t> stripped = jpeg ? StripJpegMetadata(data, size) : StripPngMetadata(data, size);
-    if (stripped.size() != size) {
-      r.bytes.swap(stripped);
-      r.changed = r.stripped = true;
-    }
-  }
+  if (!s.keepMetadata && (jpeg || png) &&
+      (jpeg ? StripJpegMetadataInto(data, size, r.bytes) : StripPngMetadataInto(data, size, r.bytes)))
+    r.changed = r.stripped = true;
   return r;
+}
+
+bool MakeReadyPicture(const uint8_t* data, size_t size, const PrepareSettings& settings, ReadyPicture& out,
+                      std::string& why) {
+  RgbImage image;
+  if (!image.Decode(data, (DWORD)size)) return why = "a damaged picture: it does not decode", false;
+  // the same choices as PreparePictureBytes: a build that cannot encode neither turns nor scales
+  const int orientation = kCanEncode && settings.upright && IsJpeg(data, size) ? ReadExif(data, size).orientation : 1;
+  if (orientation >= 2 && orientation <= 8) {
+    OrientPixels(image.picture, image.width, image.height, orientation, out.rgb, out.width, out.height);
+  } else {
+    out.width = image.width, out.height = image.height;
+    out.rgb.assign(image.picture, image.picture + (size_t)image.width * image.height * 3);
+  }
+  out.readyWidth = out.width, out.readyHeight = out.height;
+  if (kCanEncode) FitInside(out.width, out.height, settings.maxWidth, settings.maxHeight, out.readyWidth, out.readyHeight);
+  return true;
 }

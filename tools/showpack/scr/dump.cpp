@@ -111,6 +111,23 @@ std::string SafeFileName(const std::string& stored) {
   return out;
 }
 
+// The block may still lie in the .scr: of a JPEG only its head is read, up to its first scan, so
+// that a dump reads each picture's bytes once, when it writes them out.
+bool BuildWouldChange(const DataBlock& block) {
+  const DWORD size = block.size();
+  std::vector<BYTE> bytes(std::min<DWORD>(size, 8));
+  block.ReadAt(0, bytes.data(), (DWORD)bytes.size());
+  const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+  const bool png = bytes.size() == 8 && bytes[0] == 0x89 && memcmp(&bytes[1], "PNG", 3) == 0;
+  if (!jpeg && !png) return false;
+  for (DWORD want = jpeg ? 1u << 16 : size;; want = want > size / 4 ? size : want * 4) {
+    const DWORD had = (DWORD)bytes.size(), n = std::min(want, size);
+    bytes.resize(n);
+    block.ReadAt(had, bytes.data() + had, n - had);
+    if (n == size || JpegHeadLength(bytes.data(), n) < n) return DefaultPreparationChanges(bytes.data(), n);
+  }
+}
+
 const char* ExtensionOf(const ShowItem& item) {
   if (item.typeId == kMediaItem) {
     static const char* const kExt[] = {"wav", "avi", "mp3", "bin", "mid"};
@@ -327,10 +344,7 @@ Json Dumper::Run() {
     if (item->typeId != kPictureItem) continue;
     const PictureItem& p = *static_cast<const PictureItem*>(item);
     if (p.IsText() || !p.imageData.size()) continue;
-    // The block may still lie in the .scr: one picture at a time is read to look at it.
-    std::vector<BYTE> bytes(p.imageData.size());
-    p.imageData.ReadAt(0, bytes.data(), (DWORD)bytes.size());
-    if (DefaultPreparationChanges(bytes.data(), bytes.size())) {
+    if (BuildWouldChange(p.imageData)) {
       top["pictures"] = Json{{"upright", false}, {"keepMetadata", true}};
       break;
     }

@@ -80,27 +80,27 @@ void SetEmbeddedBytes(EmbeddedSource& src, std::vector<unsigned char> bytes) {
   src.bytes = MemoryBlockSource(std::move(bytes));
 }
 
-void LoadEmbeddedBlock(EmbeddedSource& src, DataBlock& block) {
+void LoadEmbeddedBlock(const EmbeddedSource& src, DataBlock& block) {
   if (src.size > kMaxEmbeddedFile) Fail(kExitInvalidShow, src.path + ": larger than a show can embed");
-  if (!src.bytes) src.bytes = FileBlockSource(src.path, src.size);
+  std::shared_ptr<BlockSource> from = src.bytes ? src.bytes : FileBlockSource(src.path, src.size);
   block.Free();
   BYTE* into = block.Allocate((DWORD)src.size);
   const DWORD piece = 1u << 24;
   for (DWORD done = 0; done < (DWORD)src.size;) {
     const DWORD n = std::min<DWORD>(piece, (DWORD)src.size - done);
-    src.bytes->ReadAt(done, into + done, n);
+    from->ReadAt(done, into + done, n);
     done += n;
   }
 }
 
+void AttachEmbeddedFile(ShowItem& item, EmbeddedSource& src) {
+  if (src.size > kMaxEmbeddedFile) Fail(kExitInvalidShow, src.path + ": larger than a show can embed");
+  if (!src.bytes) src.bytes = FileBlockSource(src.path, src.size);
+  DataBlock& block = item.typeId == kMediaItem ? static_cast<MediaItem&>(item).data
+                                               : static_cast<PictureItem&>(item).imageData;
+  block.Refer(src.bytes.get(), (DWORD)src.size);
+}
+
 void AttachEmbeddedFiles(ShowDescription& show) {
-  for (auto& entry : show.sources) {
-    ShowItem* item = const_cast<ShowItem*>(entry.first);
-    EmbeddedSource& src = entry.second;
-    if (src.size > kMaxEmbeddedFile) Fail(kExitInvalidShow, src.path + ": larger than a show can embed");
-    if (!src.bytes) src.bytes = FileBlockSource(src.path, src.size);
-    DataBlock& block = item->typeId == kMediaItem ? static_cast<MediaItem*>(item)->data
-                                                  : static_cast<PictureItem*>(item)->imageData;
-    block.Refer(src.bytes.get(), (DWORD)src.size);
-  }
+  for (auto& entry : show.sources) AttachEmbeddedFile(*const_cast<ShowItem*>(entry.first), entry.second);
 }

@@ -19,10 +19,14 @@ std::shared_ptr<BlockSource> MemoryBlockSource(std::vector<unsigned char> bytes)
 void SetEmbeddedBytes(EmbeddedSource& src, std::vector<unsigned char> bytes);
 
 class DataBlock;
+class ShowItem;
 // Reads what src embeds, whole, into block (a step that must see a whole picture: its preparation,
-// the saver's checks). Memory holds one file at a time when the step frees the block afterwards.
-void LoadEmbeddedBlock(EmbeddedSource& src, DataBlock& block);
+// the saver's checks). src is not changed, so sources of different items may be read on different
+// threads at once.
+void LoadEmbeddedBlock(const EmbeddedSource& src, DataBlock& block);
 
-// Points every embedded item's block at its source: the one a step before the build set in
+// Points the item's block at its source: the one a step before the build set in
 // EmbeddedSource::bytes, or else the file the description names.
+void AttachEmbeddedFile(ShowItem& item, EmbeddedSource& src);
+// The same for every embedded item.
 void AttachEmbeddedFiles(ShowDescription& show);

@@ -7,5 +7,9 @@
 #include <nlohmann/json.hpp>
 
 std::string FormatDescription(const nlohmann::ordered_json& description);
+// The same for a description that replaces previous (the text on disk): what did not change is
+// written as it stood, and what changed keeps the layout of what it replaces (one line or spread
+// over lines, the indentation, the order of the fields), so a small edit is a small diff.
+std::string FormatDescription(const nlohmann::ordered_json& description, const std::string& previous);
 // A short fingerprint of a description's text: a save names the text it replaces.
 std::string TextRevision(const std::string& text);

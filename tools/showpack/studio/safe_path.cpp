@@ -8,7 +8,9 @@
 
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <limits.h>
 #endif
 
@@ -80,9 +82,56 @@ std::string UploadFileName(const std::string& given) {
 }
 
 #ifdef _WIN32
-// Windows: NormaliseShowPath already refuses every form that leaves the folder; links (junctions)
-// inside an author's own show folder are the author's.
-bool StaysInsideFolder(const std::string&, const std::string&) { return true; }
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, nullptr, 0);
+  if (n <= 0) return L"";
+  std::wstring out((size_t)n, L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, &out[0], n);
+  out.pop_back();
+  return out;
+}
+
+// Where a file or folder finally is: links and junctions followed, every name in its long form,
+// in lower case (Windows compares names so); "" when it cannot be opened.
+std::wstring FinalPath(const std::wstring& path) {
+  if (path.empty()) return L"";
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return L"";
+  std::wstring out(32768, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(h, &out[0], (DWORD)out.size(), FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (n == 0 || n >= out.size()) return L"";
+  out.resize(n);
+  CharLowerBuffW(&out[0], n);
+  while (out.size() > 1 && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// Windows: the file must finally be exactly the folder's final path and the relative name. A link
+// or junction on the way (reparse points), a short 8.3 alias ("note~snu.scr" for
+// "notes.scrapbook") or any other second name of a file changes the final path, and is refused.
+// A file not there yet is judged by its folder, which must be where it says.
+bool StaysInsideFolder(const std::string& folder, const std::string& relative) {
+  const std::string start = folder.empty() ? ".\\" : folder;
+  const std::wstring base = FinalPath(Wide(start));
+  std::wstring rel = Wide(relative);
+  if (base.empty() || rel.empty()) return false;
+  for (wchar_t& c : rel)
+    if (c == L'/') c = L'\\';
+  CharLowerBuffW(&rel[0], (DWORD)rel.size());
+  const std::wstring target = Wide(start) + rel;
+  const std::wstring final = FinalPath(target);
+  if (!final.empty()) return final == base + L"\\" + rel;
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;  // there, yet not to be opened
+  const size_t slash = rel.rfind(L'\\');
+  if (slash == std::wstring::npos) return true;
+  return FinalPath(Wide(start) + rel.substr(0, slash)) == base + L"\\" + rel.substr(0, slash);
+}
 #else
 bool StaysInsideFolder(const std::string& folder, const std::string& relative) {
   char base[PATH_MAX], full[PATH_MAX];

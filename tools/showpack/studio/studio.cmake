@@ -31,9 +31,11 @@ if(SP_HTTPLIB_OK)
   target_sources(showpack_lib PRIVATE ${SP_STUDIO_SOURCES} ${SP_WEB_SOURCE})
   target_compile_definitions(showpack_lib PUBLIC SS_SHOWPACK_STUDIO)
   if(WIN32)
-    # cpp-httplib and the studio's server need the Vista socket calls (WSAPoll); only they see them.
+    # The studio's server needs the Vista socket calls (WSAPoll), its paths GetFinalPathNameByHandleW;
+    # only their files see them.
     target_include_directories(showpack_lib SYSTEM PRIVATE ${SP_MINGW_HTTPLIB})
-    set_source_files_properties(${SP_STUDIO_DIR}/http_server.cpp PROPERTIES COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
+    set_source_files_properties(${SP_STUDIO_DIR}/http_server.cpp ${SP_STUDIO_DIR}/safe_path.cpp PROPERTIES
+                                COMPILE_OPTIONS "-U_WIN32_WINNT;-D_WIN32_WINNT=0x0601")
     target_link_libraries(showpack_lib PUBLIC ws2_32 shell32)
   else()
     # The same features as Debian's library was built with, so that its classes match.
@@ -84,6 +86,10 @@ elseif(WIN32 AND NOT SS_TOOL_BUILD)
         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/studio/exe_smoke_test.py --showpack-exe $<TARGET_FILE:showpack>
                 --runtime ${CMAKE_BINARY_DIR}/showsaver.scr --wine-run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
       set_tests_properties(studio_exe_smoke PROPERTIES TIMEOUT 300 LABELS browser)
+      add_test(NAME studio_exe_hostile
+        COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/studio/exe_hostile_test.py --showpack-exe $<TARGET_FILE:showpack>
+                --runtime ${CMAKE_BINARY_DIR}/showsaver.scr --wine-run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+      set_tests_properties(studio_exe_hostile PROPERTIES TIMEOUT 300)
     endif()
   else()
     message(WARNING "showpack.exe: no i686-w64-mingw32-g++-posix or no ${SP_MINGW_HTTPLIB}/httplib.h (scripts/setup.sh); 'showpack studio' is left out of it")

@@ -3,10 +3,13 @@
 #include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,10 +17,15 @@
 
 #include "tools/showpack/api/showpack.h"
 #include "tools/showpack/check/content_check.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/description/json_parse.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/description/fields.h"
+#include "tools/showpack/photos/photo_show.h"
+#include "tools/showpack/prepare/picture_prepare.h"
+#include "tools/showpack/prepare/prepare_fields.h"
 #include "tools/showpack/studio/base64.h"
 #include "tools/showpack/studio/description_text.h"
 #include "tools/showpack/studio/safe_path.h"
@@ -36,6 +44,11 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const char kJsonType[] = "application/json";
+// The largest picture file a thumbnail is made of (a 12-megapixel BMP is 36 MB).
+const size_t kMaxThumbnailSource = size_t(256) << 20;
+// A whole-show preview: the most work it may take here, and the most bytes of frames it answers.
+const int kMaxRenderWorkSeconds = 10;
+const size_t kMaxRenderBytes = size_t(256) << 20;
 
 // False when the file cannot be read, or is larger than limit (errno EFBIG).
 bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = (size_t)-1) {
@@ -81,6 +94,28 @@ int SideParam(const StudioRequest& req, const char* name, int fallback) {
   return n < 1 ? 1 : n > kMaxStudioPreviewSide ? kMaxStudioPreviewSide : n;
 }
 
+// An upload's answer: where the file is, and for a picture the items the page adds for it.
+Json Uploaded(const std::string& file, const std::string& kind, bool stored, const Json& made) {
+  Json answer = {{"file", file}, {"kind", kind}, {"stored", stored}};
+  for (auto it = made.begin(); it != made.end(); ++it) answer[it.key()] = *it;
+  return answer;
+}
+
+// The preparation fields of a thumbnail's picture and of its show, as the page sends them (JSON
+// objects such as {"maxSize": "3840x2160"}); what is not given or wrong is left at the defaults.
+PrepareSettings PrepareOfRequest(const StudioRequest& req) {
+  PrepareFields own, show;
+  for (auto [name, fields] : {std::pair<const char*, PrepareFields*>{"prepare", &own}, {"pictures", &show}}) {
+    const Json value = Json::parse(req.Param(name), nullptr, false);
+    if (!value.is_object()) continue;
+    static const ItemContext kContext = {0, "picture", "", ""};
+    std::vector<Problem> errors;  // the page's problem list reports them
+    FieldReader reader(value, kContext, errors);
+    ReadPrepareFields(reader, *fields);
+  }
+  return ResolvePrepare(own, show);
+}
+
 }  // namespace
 
 std::string StudioRequest::Param(const std::string& name) const {
@@ -122,6 +157,9 @@ StudioApi::Json StudioApi::ShowState() {
   Json names = Json::array();
   for (int id = 0; id < kEffectCount; ++id) names.push_back(kEffects.NameOf(id) ? kEffects.NameOf(id) : EffectName(id));
   state["effects"] = names;
+  // the effects a photo added in the studio rotates through, as 'showpack new' does
+  state["photoEffects"] = Json::array();
+  for (int i = 0; i < kPhotoEffectCount; ++i) state["photoEffects"].push_back(kPhotoEffects[i]);
 #ifdef SS_SHOWPACK_RENDER
   state["canRender"] = true;
 #else
@@ -176,7 +214,7 @@ void StudioApi::Save(const StudioRequest& req, StudioReply& res) {
   const std::string revision = body.value("revision", std::string());
   if ((exists ? TextRevision(current) : std::string()) != revision)
     return res.Refuse(409, DescriptionName() + " was changed by another program since the page read it; reload to see it");
-  const std::string text = FormatDescription(body["description"]);
+  const std::string text = exists ? FormatDescription(body["description"], current) : FormatDescription(body["description"]);
   if (text.size() > kMaxDescriptionBytes)
     return res.Refuse(413, "the show would be " + TextProblem(text) + "; it was not saved");
   std::string why;
@@ -195,11 +233,14 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
     return res.Refuse(413, given + ": not sent whole, or larger than " + std::to_string(kMaxUploadBytes >> 20) + " MB");
   const std::vector<unsigned char> head(data.begin(), data.begin() + std::min(data.size(), kContentHeadBytes));
   std::string kind;
+  Json made;  // what 'showpack new' makes of a picture: its item and its slide
   if (CheckImageHead(head).empty()) {
-    PixelBuffer pixels;
+    ReadyPicture ready;
     std::string why;
-    if (!DecodePictureBytes(data.data(), data.size(), pixels, why)) return res.Refuse(415, given + ": " + why);
+    if (!MakeReadyPicture(data.data(), data.size(), PrepareSettings(), ready, why)) return res.Refuse(415, given + ": " + why);
     kind = "picture";
+    made["picture"] = PhotoPictureItem("", "", ready.readyWidth, ready.readyHeight);
+    made["slide"] = PhotoSlideItems("", "", PhotoShowOptions().delayMs);
   } else if (MediaTypeOfHead(head) >= 0) {
     kind = "media";
   } else {
@@ -213,11 +254,12 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
   std::string chosen = name;
   for (int n = 2;; ++n) {
     uint64_t size;
-    if (!RegularFileSize(FolderPath(chosen), size)) break;
+    const bool reserved = IsOwnName(chosen);
+    if (!reserved && !RegularFileSize(FolderPath(chosen), size)) break;
     std::string existing;
-    if (size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
+    if (!reserved && size == data.size() && ReadWholeFile(FolderPath(chosen), existing) &&
         !memcmp(existing.data(), data.data(), data.size()))
-      return res.Reply(200, Json{{"file", chosen}, {"kind", kind}, {"stored", false}});
+      return res.Reply(200, Uploaded(chosen, kind, false, made));
     if (n > 9999) return res.Refuse(409, given + ": no free name");
     chosen = stem + "-" + std::to_string(n) + ext;
   }
@@ -225,7 +267,7 @@ void StudioApi::Upload(const StudioRequest& req, StudioReply& res) {
   if (!ShowPath(chosen, relative, res)) return;
   std::string why;
   if (!WriteWholeFile(FolderPath(relative), data.data(), data.size(), why)) return res.Refuse(500, why);
-  res.Reply(200, Json{{"file", relative}, {"kind", kind}, {"stored", true}});
+  res.Reply(200, Uploaded(relative, kind, true, made));
 }
 
 void StudioApi::NoteOpenedFiles() {
@@ -239,8 +281,12 @@ void StudioApi::NoteOpenedFiles() {
     todo.pop_back();
     if (j->is_object()) {
       auto file = j->find("file");
-      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty())
-        openedFiles_.insert(file->get<std::string>());
+      if (file != j->end() && file->is_string() && !file->get_ref<const std::string&>().empty()) {
+        const std::string& given = file->get_ref<const std::string&>();
+        openedFiles_.insert(given);
+        const std::string resolved = ResolvedPath(IsAbsolutePath(given) ? given : folder_ + given);
+        if (!resolved.empty()) openedPaths_.insert(resolved);
+      }
     }
     if (j->is_structured())
       for (const Json& child : *j) todo.push_back(&child);
@@ -257,12 +303,20 @@ void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
     if (!ShowPath(given, relative, res)) return;
     path = FolderPath(relative);
   }
+  // The picture as the build makes it ready (upright, and the size it is stored at): the saver
+  // shows that, not the file as it lies.
+  std::string bytes, why;
+  if (!ReadWholeFile(path, bytes, kMaxThumbnailSource)) return res.Refuse(404, relative + ": cannot be read");
+  ReadyPicture ready;
+  if (!MakeReadyPicture((const uint8_t*)bytes.data(), bytes.size(), PrepareOfRequest(req), ready, why))
+    return res.Refuse(404, relative + ": " + why);
+  bytes.clear();
   PixelBuffer picture, thumb;
-  std::string why;
-  if (!DecodePictureFile(path, picture, why)) return res.Refuse(404, relative + ": " + why);
+  picture.width = ready.width, picture.height = ready.height;
+  picture.rgb.swap(ready.rgb);
   FitPicture(picture, SideParam(req, "w", 160), SideParam(req, "h", 120), thumb);
   const std::vector<unsigned char> bmp = EncodeBmp(thumb);
-  res.SetHeader("X-Picture-Size", std::to_string(picture.width) + "x" + std::to_string(picture.height));
+  res.SetHeader("X-Picture-Size", std::to_string(ready.readyWidth) + "x" + std::to_string(ready.readyHeight));
   res.SetContent(std::string((const char*)bmp.data(), bmp.size()), "image/bmp");
 }
 
@@ -271,8 +325,16 @@ void StudioApi::Thumbnail(const StudioRequest& req, StudioReply& res) {
 void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   Json body;
   if (!Body(req, res, body)) return;
-  const int effect = body.value("effect", 0), speed = body.value("speed", 100);
-  const int w = body.value("width", 0), h = body.value("height", 0);
+  int effect = 0, speed = 100, w = 0, h = 0;
+  for (auto [key, value] : {std::pair<const char*, int*>{"effect", &effect}, {"speed", &speed}, {"width", &w}, {"height", &h}}) {
+    const auto it = body.find(key);
+    if (it == body.end()) continue;
+    // An item's fields are 32-bit integers: anything else is no value the saver could be given.
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > (uint64_t)INT32_MAX) ||
+        (!it->is_number_unsigned() && (it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX)))
+      return res.Refuse(400, std::string(key) + " must be a whole number of 32 bits");
+    *value = (int)it->get<int64_t>();
+  }
   if (effect < 0 || effect >= kEffectCount) return res.Refuse(400, "effect must be 0.." + std::to_string(kEffectCount - 1));
   if (w < 1 || h < 1 || w > kMaxStudioPreviewSide || h > kMaxStudioPreviewSide)
     return res.Refuse(400, "width and height must be 1.." + std::to_string(kMaxStudioPreviewSide));
@@ -288,7 +350,7 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
     memcpy(buffer->rgb.data(), raw.data(), bytes);
   }
   EffectFrames frames;
-  RenderEffectFrames(effect, speed, from, to, frames);
+  RenderEffectFrames(effect, speed, from, to, frames, &cancel_);
   std::string out;
   out.reserve(frames.frames.size() * bytes);
   Json durations = Json::array();
@@ -299,7 +361,19 @@ void StudioApi::Effect(const StudioRequest& req, StudioReply& res) {
   res.SetHeader("X-Frames", std::to_string(frames.frames.size()));
   res.SetHeader("X-Frames-Drawn", std::to_string(frames.framesDrawn));
   res.SetHeader("X-Frame-Centiseconds", durations.dump());
+  if (frames.cut) res.SetHeader("X-Effect-Cut", "1");  // shortened: the last frame is where it ends
   res.SetContent(std::move(out), "application/octet-stream");
+}
+
+// The description, its lock and its build are the studio's own: an upload never takes their names
+// (in any case, as Windows compares them), even before they exist.
+bool StudioApi::IsOwnName(const std::string& name) const {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = (char)tolower((unsigned char)c);
+    return t;
+  };
+  const std::string n = lower(name), own = lower(DescriptionName());
+  return n == own || n == own + ".lock" || n == lower(ScrName());
 }
 
 std::string StudioApi::ScrName() const {
@@ -307,6 +381,22 @@ std::string StudioApi::ScrName() const {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
   return name + ".scr";
+}
+
+// What a build from the page embeds is what the author chose: files in the show's folder, and those
+// that the description named when the studio opened it. Whatever else a saved description names
+// (a page, or another program, may have written it) is refused.
+std::vector<Problem> StudioApi::ForeignFiles(const ShowDescription& show) const {
+  std::vector<Problem> problems;
+  for (const EmbeddedFile& f : EmbeddedFiles(show, folder_)) {
+    if (!f.outside || openedPaths_.count(ResolvedPath(f.path))) continue;
+    Problem p;
+    p.file = description_;
+    p.message = "file \"" + f.path + "\" lies outside the show's folder and was not in the show when the studio " +
+                "opened it: the studio embeds only those; copy it into the folder, or build with showpack build";
+    problems.push_back(p);
+  }
+  return problems;
 }
 
 // Builds the saved description exactly as `showpack build` does, into NAME.scr beside it.
@@ -318,6 +408,7 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   std::unique_ptr<showpack::Show> show;
   showpack::Built built;
   showpack::Result r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
+  if (r.ok()) r.problems = ForeignFiles(show->Model()), r.exitCode = r.problems.empty() ? kExitOk : kExitInvalidShow;
   if (r.ok()) {
     const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
     showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;
@@ -382,28 +473,42 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
     r = showpack::LoadDescription(description_, showpack::LoadSettings(), show);
     if (r.ok()) r = showpack::ShowPayload(*show, payload);
   }
-  // Every frame as a PNG file's bytes, one after another.
+  // Every frame as a PNG file's bytes, one after another. The playing is cut (the frames so far
+  // answered) once it has worked kMaxRenderWorkSeconds here, its frames pass kMaxRenderBytes, or
+  // the studio stops.
   struct PngFrames : FrameSink {
+    explicit PngFrames(const std::atomic<bool>& stop) : cancel(stop) {}
+    const std::atomic<bool>& cancel;
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kMaxRenderWorkSeconds);
     std::string frames;
     Json sizes = Json::array();
-    void Frame(const PixelBuffer& screen, double) override {
+    double cutAt = -1;
+    void Frame(const PixelBuffer& screen, double seconds) override {
+      if (cancel || std::chrono::steady_clock::now() > deadline || frames.size() > kMaxRenderBytes) {
+        cutAt = seconds;
+        Fail(kExitIo, "the preview was cut");  // ends the playing; the frames so far are answered
+      }
       std::string png, why;
       if (!EncodePngFrame(screen, png, why)) Fail(kExitIo, "a frame cannot be made: " + why);
       frames += png;
       sizes.push_back(png.size());
     }
-  } sink;
+  } sink(cancel_);
   RenderSpan span;
   span.input = description_;
   span.width = w, span.height = h, span.fps = fps;
   Playing played;
   if (r.ok()) r = showpack::Render(payload, span, &sink, played);
-  if (!r.ok()) {
+  const bool cut = !r.ok() && sink.cutAt >= 0;
+  if (cut) played.seconds = sink.cutAt;
+  if (!r.ok() && !cut) {
     Json problems = Json::array();
     for (const ShowProblem& p : ShowProblems(r.problems, description_))
       problems.push_back(Json{{"location", p.location}, {"message", p.message}});
     return res.Reply(422, Json{{"error", "the show could not be played"}, {"problems", problems}});
   }
+  if (cut) res.SetHeader("X-Render-Cut", "1");  // the frames stop where the playing was cut
   res.SetHeader("X-Frame-Sizes", sink.sizes.dump());
   res.SetHeader("X-Frame-Rate", std::to_string(fps));
   // what render says of it, without a file to name
@@ -411,6 +516,7 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
   snprintf(said, sizeof said, "%zu frames of %dx%d at %d fps, %.3f s of show", sink.sizes.size(), w, h, fps,
            played.seconds);
   std::string report = said;
+  if (cut) report += " (cut: a longer preview takes too long here; render the whole show with showpack render)";
   if (!played.media.empty()) report += "\n  sound: only an MP4 gets sound";
   for (const MediaStart& m : played.media) {
     char line[64];

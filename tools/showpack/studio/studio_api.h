@@ -3,6 +3,7 @@
 // (token, Host, origin, method, JSON) before it reaches a handler here, and runs one handler at a
 // time.
 #pragma once
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/showpack/io/problem.h"
+
+struct ShowDescription;
 
 // A screened request: its path, decoded query parameters and body.
 struct StudioRequest {
@@ -57,6 +62,10 @@ class StudioApi {
   void Render(const StudioRequest& req, StudioReply& res);
 #endif
 
+  // Cuts the work under way (an effect preview) and every later one; from any thread, a signal
+  // handler included.
+  void CancelWork() { cancel_ = true; }
+
   // The POST body as a JSON object; false after answering the request.
   static bool Body(const StudioRequest& req, StudioReply& res, Json& body);
 
@@ -64,6 +73,8 @@ class StudioApi {
   std::string FolderPath(const std::string& relative) const { return folder_ + relative; }
   std::string DescriptionName() const;
   std::string ScrName() const;
+  bool IsOwnName(const std::string& name) const;
+  std::vector<Problem> ForeignFiles(const ShowDescription& show) const;
   bool ShowPath(const std::string& given, std::string& relative, StudioReply& res) const;
   Json ShowState();
   Json Problems() const;
@@ -71,8 +82,10 @@ class StudioApi {
   bool NamedByDescription(const std::string& given) const { return openedFiles_.count(given) > 0; }
 
   std::string description_, folder_, runtime_;
+  std::atomic<bool> cancel_{false};
   // The files the description named when the studio opened it. A show made by 'new' refers to
   // photos where they lie: those, and only those, are shown as thumbnails although they are outside
   // the folder. What the page saves later widens nothing.
   std::set<std::string> openedFiles_;
+  std::set<std::string> openedPaths_;  // the same, resolved (ResolvedPath)
 };

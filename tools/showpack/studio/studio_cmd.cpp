@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tools/showpack/api/showpack.h"
 #include "tools/showpack/cli/options.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
@@ -28,6 +29,7 @@ const CommandOption kStudioOptionList[] = {
 };
 
 StudioServer* g_server = nullptr;
+
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleControl(DWORD) {
@@ -77,6 +79,23 @@ const CommandOptions kStudioOptions = {
     "only a page holding it is answered. Stop with Ctrl+C or the page's Quit button.\n",
     nullptr, 0, false};
 
+// A folder of photos without a description starts as the show 'showpack new FOLDER' makes of
+// them, written at once, rather than as an empty storyboard. A folder without pictures is left as
+// it is (the first save makes the description).
+bool StartPhotoShow(const std::string& folder, const std::string& description, FILE* out) {
+  PhotoShowOptions o;
+  o.inputs = {folder.empty() ? "." : folder};
+  showpack::PhotoShow made;
+  if (!showpack::MakePhotoShow(o, DirName(description), made).ok()) return false;
+  AtomicOutput output(description);
+  if (fwrite(made.text.data(), 1, made.text.size(), output.stream()) != made.text.size())
+    Fail(kExitIo, description + ": write failed");
+  output.Commit();
+  fprintf(out, "showpack studio: made %s of the %zu pictures in %s, as showpack new does\n", description.c_str(),
+          made.scan.photos.size(), folder.empty() ? "this folder" : folder.c_str());
+  return true;
+}
+
 int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
   try {
     const ParsedOptions a = ParseOptions(kStudioOptions, argc, argv);
@@ -90,6 +109,8 @@ int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
     StudioLock lock(description);
     std::string why;
     if (!lock.Acquire("starting", why)) Fail(kExitUsage, why);
+    struct stat st;
+    if ((given.empty() || IsDirectory(given)) && stat(description.c_str(), &st) != 0) StartPhotoShow(given, description, out);
     const std::string token = NewStudioToken();
     StudioServer server(description, token);
     if (!server.Bind(port))
@@ -108,7 +129,8 @@ int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
     fprintf(out, "open %s?token=%s\n", address.c_str(), token.c_str());
     fprintf(out, "(Ctrl+C or the page's Quit button stops it)\n");
     fflush(out);
-    if (open && !OpenInBrowser(address + "?token=" + token))
+    BrowserOpener browser;
+    if (open && !browser.Open(address + "?token=" + token))
       fprintf(out, "no browser could be opened: open the address above\n");
     fflush(out);
     server.Run();

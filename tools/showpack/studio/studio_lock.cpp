@@ -1,21 +1,18 @@
 #include "tools/showpack/studio/studio_lock.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #ifdef _WIN32
-#include <io.h>
-#include <process.h>
 #include <windows.h>
 #else
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-#include "tools/showpack/io/files.h"
 
 namespace {
 
@@ -27,70 +24,105 @@ long CurrentProcess() {
 #endif
 }
 
-bool ProcessRuns(long pid) {
-  if (pid <= 0) return false;
-#ifdef _WIN32
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, (DWORD)pid);
-  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
-  DWORD code = 0;
-  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  CloseHandle(process);
-  return running;
-#else
-  return kill((pid_t)pid, 0) == 0 || errno == EPERM;
-#endif
-}
-
-// Creates the file only when it does not exist.
-bool CreateExclusive(const std::string& path, const std::string& text) {
-#ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
-  if (fd < 0) return false;
-  const bool ok = _write(fd, text.data(), (unsigned)text.size()) == (int)text.size();
-  _close(fd);
-#else
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
-  const bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-  close(fd);
-#endif
-  return ok;
+std::string Held(const std::string& text) {
+  const long pid = atol(text.c_str());
+  const size_t space = text.find(' ');
+  std::string where = space == std::string::npos ? "" : text.substr(space + 1);
+  while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();
+  return "another showpack studio has this show open (" +
+         (pid > 0 ? "process " + std::to_string(pid) + (where.empty() ? "" : ", " + where) : std::string("starting")) +
+         "); close it first";
 }
 
 }  // namespace
 
 StudioLock::StudioLock(const std::string& description) : path_(description + ".lock") {}
 
+#ifdef _WIN32
+
+// The lock is the file held open without sharing for writing: a second studio cannot open it so,
+// and the system lets it go when the process ends, however it ends.
 StudioLock::~StudioLock() {
-  if (held_) remove(path_.c_str());
+  if (!handle_) return;
+  CloseHandle((HANDLE)handle_);
+  DeleteFileA(path_.c_str());  // fails, harmlessly, once a rival holds it open
 }
 
 bool StudioLock::Acquire(const std::string& address, std::string& why) {
-  const std::string mine = std::to_string(CurrentProcess()) + " " + address + "\n";
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (CreateExclusive(path_, mine)) return held_ = true;
-    if (errno != EEXIST) return why = path_ + ": the lock cannot be made (" + strerror(errno) + ")", false;
-    std::vector<unsigned char> head;
-    ReadFileHead(path_, 256, head);
-    const std::string text(head.begin(), head.end());
-    const long pid = atol(text.c_str());
-    const size_t space = text.find(' ');
-    std::string where = space == std::string::npos ? "" : text.substr(space + 1);
-    while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();
-    if (ProcessRuns(pid) || attempt > 0)
-      return why = "another showpack studio has this show open (process " + std::to_string(pid) +
-                   (where.empty() ? "" : ", " + where) + "); close it first, or remove " + path_ +
-                   " if no studio runs",
-             false;
-    remove(path_.c_str());  // left by a studio that ended without tidying up
+  HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_SHARING_VIOLATION)
+      return why = path_ + ": the lock cannot be made (error " + std::to_string(GetLastError()) + ")", false;
+    std::string text;
+    HANDLE r = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (r != INVALID_HANDLE_VALUE) {
+      char buffer[256];
+      DWORD got = 0;
+      if (ReadFile(r, buffer, sizeof buffer, &got, nullptr)) text.assign(buffer, got);
+      CloseHandle(r);
+    }
+    return why = Held(text), false;
   }
-  return false;
+  handle_ = h;
+  Update(address);
+  return true;
 }
 
 void StudioLock::Update(const std::string& address) {
-  if (!held_) return;
-  FILE* f = fopen(path_.c_str(), "wb");
-  if (!f) return;
-  fprintf(f, "%ld %s\n", CurrentProcess(), address.c_str());
-  fclose(f);
+  if (!handle_) return;
+  const std::string text = std::to_string(CurrentProcess()) + " " + address + "\n";
+  HANDLE h = (HANDLE)handle_;
+  DWORD written = 0;
+  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr);
+  SetEndOfFile(h);
 }
+
+#else
+
+// The lock is an flock on the file: taken atomically, let go by the kernel when the process ends,
+// however it ends. What the file says (the owner's process and address) is only for the message.
+StudioLock::~StudioLock() {
+  if (fd_ < 0) return;
+  unlink(path_.c_str());  // while still held: a rival that opened this file sees it gone and starts anew
+  close(fd_);
+}
+
+bool StudioLock::Acquire(const std::string& address, std::string& why) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return why = path_ + ": the lock cannot be made (" + strerror(errno) + ")", false;
+    struct stat opened, named;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      return why = path_ + ": not a regular file; remove it", false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      char buffer[256];
+      const ssize_t got = error == EWOULDBLOCK ? pread(fd, buffer, sizeof buffer, 0) : -1;
+      close(fd);
+      if (error != EWOULDBLOCK) return why = path_ + ": the lock cannot be taken (" + strerror(error) + ")", false;
+      return why = Held(got > 0 ? std::string(buffer, (size_t)got) : ""), false;
+    }
+    // The owner before may have removed the file between our open and our lock.
+    if (stat(path_.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+      close(fd);
+      continue;
+    }
+    fd_ = fd;
+    Update(address);
+    return true;
+  }
+  return why = path_ + ": the lock keeps changing hands; try again", false;
+}
+
+void StudioLock::Update(const std::string& address) {
+  if (fd_ < 0) return;
+  const std::string text = std::to_string(CurrentProcess()) + " " + address + "\n";
+  if (ftruncate(fd_, 0) == 0 && pwrite(fd_, text.data(), text.size(), 0) == (ssize_t)text.size()) return;
+}
+
+#endif

@@ -1,5 +1,7 @@
-// The lock file beside a description that keeps a second studio off the same show. It holds the
-// owner's process id and address; a lock left by a process that no longer runs is taken over.
+// The lock beside a description that keeps a second studio off the same show: DESCRIPTION.lock,
+// held (flock; on Windows, open without sharing) for as long as the studio runs. The system lets it
+// go when the process ends, however it ends, so a file left behind is simply taken; the file holds
+// the owner's process id and address, for the message a second studio gives.
 #pragma once
 #include <string>
 
@@ -7,7 +9,7 @@ class StudioLock {
  public:
   // The lock of description (DESCRIPTION.lock beside it).
   explicit StudioLock(const std::string& description);
-  ~StudioLock();  // removes the lock file when this object made it
+  ~StudioLock();  // lets the lock go and removes its file
   StudioLock(const StudioLock&) = delete;
   StudioLock& operator=(const StudioLock&) = delete;
 
@@ -20,5 +22,9 @@ class StudioLock {
 
  private:
   std::string path_;
-  bool held_ = false;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
 };

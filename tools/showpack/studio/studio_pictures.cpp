@@ -1,6 +1,10 @@
 #include "tools/showpack/studio/studio_pictures.h"
 
+#include <stdint.h>
 #include <string.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "kit/kit_alloc.h"
 #include "kit/kit_kind.h"
@@ -42,26 +46,53 @@ bool Decode(KitSource* source, PixelBuffer& out, std::string& why) {
 }
 
 // Keeps frames evenly spread: when the store is full every other one goes and the stride doubles.
+// The effect is cut (the rest drawn at once, as after a stop) once it has taken its time in this
+// process, or the saver's clock would pass the longest preview: then StopRequested says so, for the
+// effects that ask, and every drawing call is passed over, so that the others run to their end at
+// once.
 class FrameCanvas : public SoftwareCanvas {
  public:
-  explicit FrameCanvas(EffectFrames& out) : out_(out) {}
+  FrameCanvas(EffectFrames& out, const std::atomic<bool>* cancel)
+      : out_(out), cancel_(cancel), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxEffectWorkMs)) {}
+  bool Cut() {
+    if (!out_.cut && (std::chrono::steady_clock::now() > deadline_ || showCs_ > kMaxEffectShowSeconds * 100LL ||
+                      (cancel_ && *cancel_)))
+      out_.cut = true;
+    return out_.cut;
+  }
+  bool StopRequested() override { return Cut(); }
   void FrameWait(int speed, double scale) override {
+    if (Cut()) return;
     SoftwareCanvas::FrameWait(speed, scale);
     // A calibrated wait lasts (scale - speed) x 10 microseconds.
     const double cs = (scale - speed) / 1000.0;
-    pending_ += cs < 1 ? 1 : cs > 6000 ? 6000 : (int)cs;
+    const int frameCs = cs < 1 ? 1 : cs > 6000 ? 6000 : (int)cs;
+    pending_ += frameCs;
+    showCs_ += cs < 1 ? 1 : cs > 1e12 ? (long long)1e12 : (long long)cs;
     Frame();
   }
   // The clock-paced fades sleep and put whole screens.
   void Sleep(DWORD ms) override {
     SoftwareCanvas::Sleep(ms);
-    pending_ += (int)(ms / 10);
+    pending_ += (int)std::min<DWORD>(ms / 10, 6000);
+    showCs_ += ms / 10;
+  }
+  void Draw(int x, int y, int w, int h, int sx, int sy) override {
+    if (!Cut()) SoftwareCanvas::Draw(x, y, w, h, sx, sy);
+  }
+  void DrawFromSnapshot(int x, int y, int w, int h, int sx, int sy) override {
+    if (!Cut()) SoftwareCanvas::DrawFromSnapshot(x, y, w, h, sx, sy);
+  }
+  void FillBlack(int x, int y, int w, int h) override {
+    if (!Cut()) SoftwareCanvas::FillBlack(x, y, w, h);
   }
   void PutMorph() override {
+    if (Cut()) return;
     SoftwareCanvas::PutMorph();
     Frame();
   }
   void PutFade() override {
+    if (Cut()) return;
     SoftwareCanvas::PutFade();
     Frame();
   }
@@ -87,8 +118,11 @@ class FrameCanvas : public SoftwareCanvas {
 
  private:
   EffectFrames& out_;
+  const std::atomic<bool>* cancel_;
+  const std::chrono::steady_clock::time_point deadline_;
   long long stride_ = 1;
   int pending_ = 0;
+  long long showCs_ = 0;  // the saver's time so far
 };
 
 }  // namespace
@@ -128,11 +162,17 @@ std::vector<unsigned char> EncodeBmp(const PixelBuffer& picture) {
   return bytes;
 }
 
-void RenderEffectFrames(int effect, int speed, const PixelBuffer& from, const PixelBuffer& to, EffectFrames& out) {
+int SaverEffectSpeed(int effectSpeed) {
+  // The saver computes 1100 - effectSpeed in 32-bit arithmetic, which wraps.
+  return (int)(uint32_t)(1100u - (uint32_t)effectSpeed);
+}
+
+void RenderEffectFrames(int effect, int speed, const PixelBuffer& from, const PixelBuffer& to, EffectFrames& out,
+                        const std::atomic<bool>* cancel) {
   out = EffectFrames();
   out.width = to.width;
   out.height = to.height;
-  FrameCanvas canvas(out);
+  FrameCanvas canvas(out, cancel);
   canvas.screen.Resize(to.width, to.height);
   CopyPixels(canvas.screen, 0, 0, from, 0, 0, from.width, from.height);
   canvas.picture = to;
@@ -143,10 +183,15 @@ void RenderEffectFrames(int effect, int speed, const PixelBuffer& from, const Pi
     TransitionEngine engine(effect);
     engine.SetTarget(&target);
     POINT position = {0, 0};
-    engine.Run(canvas, position, 1100 - speed, 0, 0);
-  } else {
-    canvas.screen.rgb = to.rgb;  // plain, tiled and stretched draw at once
+    // Past a million either way every frame waits longer than a preview shows (the waits are
+    // (1000 - speed) x 10 us), so the frames are the same; the effects' own arithmetic (twice the
+    // speed, for some) then stays within an int.
+    const int kMaxEngineSpeed = 1000000;
+    const int engineSpeed = std::max(-kMaxEngineSpeed, std::min(kMaxEngineSpeed, SaverEffectSpeed(speed)));
+    engine.Run(canvas, position, engineSpeed, 0, 0);
   }
+  // Plain, tiled and stretched draw at once; a cut effect shows where it ends.
+  if (effect < kFirstEffect || effect > kLastEffect || out.cut) canvas.screen.rgb = to.rgb;
   canvas.Keep();
   out.centiseconds.back() = 150;
 }

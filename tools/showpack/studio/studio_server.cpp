@@ -226,7 +226,10 @@ bool StudioServer::Bind(int port) { return impl_->http.Bind(port); }
 void StudioServer::SetRuntime(const std::string& path) { impl_->api.SetRuntime(path); }
 int StudioServer::Port() const { return impl_->http.Port(); }
 void StudioServer::Run() { impl_->http.Run(); }
-void StudioServer::Stop() { impl_->http.Stop(); }
+void StudioServer::Stop() {
+  impl_->api.CancelWork();
+  impl_->http.Stop();
+}
 
 std::string NewStudioToken() {
   std::random_device source;

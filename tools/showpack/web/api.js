@@ -33,8 +33,13 @@ export async function postJson(path, body) {
   }));
 }
 
-export function thumbUrl(file, w, h) {
-  return url('/api/thumb', { file, w, h });
+// A picture's thumbnail as the build makes it ready; prepare: the picture's own preparation
+// fields, pictures: the show's (the description's "pictures").
+export function thumbUrl(file, w, h, prepare, pictures) {
+  const params = { file, w, h };
+  if (prepare && Object.keys(prepare).length) params.prepare = JSON.stringify(prepare);
+  if (pictures && typeof pictures === 'object') params.pictures = JSON.stringify(pictures);
+  return url('/api/thumb', params);
 }
 
 export function downloadUrl(file) {

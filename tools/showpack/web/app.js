@@ -10,9 +10,8 @@ import { ShowPlayer } from './showplayer.js';
 import { Storyboard, el } from './storyboard.js';
 
 // New photo slides go round these effects.
-const PHOTO_EFFECTS = ['FadeFromBlack', 'WipeRight', 'SlideFromLeft', 'RowsFromCentre', 'ColourMorph', 'PushLeft', 'SplitOutVertical', 'UncoverDown'];
 
-const state = { desc: newDescription(), revision: '', problems: [], selected: null, readonly: false, effects: [], added: 0 };
+const state = { desc: newDescription(), revision: '', problems: [], selected: null, readonly: false, effects: [], photoEffects: [], added: 0 };
 const $ = (id) => document.getElementById(id);
 
 function message(text, isError = false) {
@@ -113,7 +112,8 @@ async function addFiles(files) {
     try {
       const stored = await upload(file);
       if (stored.kind === 'picture') {
-        const picture = addPicture(state.desc, stored.file, PHOTO_EFFECTS[state.added++ % PHOTO_EFFECTS.length]);
+        const effects = state.photoEffects.length ? state.photoEffects : ['FadeFromBlack'];
+        const picture = addPicture(state.desc, stored.file, effects[state.added++ % effects.length], stored);
         if (!state.selected) state.selected = slidesOf(state.desc).find((s) => s.item.picture === picture.name)?.item ?? null;
       } else {
         addMedia(state.desc, stored.file);
@@ -149,6 +149,7 @@ async function build() {
 async function load() {
   const show = await getJson('/api/show');
   state.effects = show.effects;
+  state.photoEffects = show.photoEffects ?? [];
   state.name = show.description;
   state.problems = show.problems;
   state.revision = show.revision;

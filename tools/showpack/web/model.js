@@ -114,20 +114,23 @@ function addResource(desc, item) {
 // A new show is black and loops for ever.
 function ensureLoop(desc) {
   if (desc.items.some((it) => it && !RESOURCE_KINDS.has(it.kind))) return;
-  desc.items.push({ kind: 'fill', colour: '#000000' }, { kind: 'loop', forever: true, items: [] });
+  desc.items.push({ kind: 'fill', colour: '#000000', useScreenColour: false }, { kind: 'loop', forever: true, items: [] });
 }
 
-function addSlide(desc, resource, effect, delayMs) {
+// A slide as 'showpack new' makes it (slide: the items the studio's upload answered), else the same
+// by hand: shown centred with its effect at the default speed, over black, then held.
+function addSlide(desc, resource, effect, delayMs, slide) {
   ensureLoop(desc);
-  const list = mainList(desc);
-  list.push({ kind: 'show', picture: resource.name, startX: 'centre', startY: 'centre', effect, effectSpeed: 900 },
-    { kind: 'delay', duration: delayMs });
+  const items = slide ?? [{ kind: 'show', startX: 'centre', startY: 'centre', useScreenColour: false }, { kind: 'delay', duration: delayMs }];
+  mainList(desc).push(...items.map((item) => (item.kind === 'show' ? { ...item, picture: resource.name, effect } : { ...item })));
 }
 
-export function addPicture(desc, file, effect) {
+// A picture and its slide; made: what the upload answered ({picture, slide}: new's items for it).
+export function addPicture(desc, file, effect, made) {
   const stem = file.replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '');
-  const picture = addResource(desc, { kind: 'picture', name: uniqueName(desc, stem), file, fitToScreen: true, keepAspect: true });
-  addSlide(desc, picture, effect, 5000);
+  const { kind: _kind, name: _name, file: _file, ...shown } = made?.picture ?? { fitToScreen: true, keepAspect: true };
+  const picture = addResource(desc, { kind: 'picture', name: uniqueName(desc, stem), file, ...shown });
+  addSlide(desc, picture, effect, 5000, made?.slide);
   return picture;
 }
 

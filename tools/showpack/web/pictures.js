@@ -8,8 +8,13 @@ export const SCREEN = { width: 1024, height: 768 };
 
 const images = new Map();  // url -> Promise<{image, width, height}>
 
-function loadThumb(file, w, h) {
-  const url = thumbUrl(file, w, h);
+const PREPARE_FIELDS = ['upright', 'maxSize', 'keepMetadata'];
+
+// The picture as the build makes it ready (upright, at the size it is stored): {image, width, height}.
+function loadThumb(desc, resource, w, h) {
+  const own = {};
+  for (const key of PREPARE_FIELDS) if (resource[key] !== undefined) own[key] = resource[key];
+  const url = thumbUrl(resource.file, w, h, own, desc.pictures);
   if (!images.has(url)) {
     images.set(url, (async () => {
       const response = await fetch(url);
@@ -99,7 +104,7 @@ export async function drawSlide(desc, showItem, canvas, w, h) {
     return canvas;
   }
   try {
-    const { image, width, height } = await loadThumb(resource.file, w, h);
+    const { image, width, height } = await loadThumb(desc, resource, w, h);
     const effect = String(showItem.effect ?? '').toLowerCase();
     if (effect === 'tiled' || effect === 'stretched' || resource.fitToScreen || !width) {
       if (effect === 'stretched' || (resource.fitToScreen && !resource.keepAspect)) {

@@ -1,0 +1,3 @@
+#include "framework/present_win32.h"
+
+PresentHook volatile g_presentHook = nullptr;
