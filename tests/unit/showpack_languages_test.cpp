@@ -57,7 +57,7 @@ TEST_F(ShowpackTest, NamesAndTextsInAnyLanguageGoThroughNewBuildAndDump) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string folder = dir + "photos/";
-    (void)!system(("rm -rf '" + folder + "' '" + dir + "dumped' && mkdir -p '" + folder + "'").c_str());
+    (void)!system(("rm -rf '" + folder + "' '" + dir + "dumped' '" + dir + "show.json' && mkdir -p '" + folder + "'").c_str());
     WriteBytes(folder + row.file, ReadBytes(dir + "photo.jpg"));
     RunResult r = Showpack({"new", folder, "-o", dir + "show.json", "--title", row.title});
     ASSERT_EQ(r.code, 0) << r.err;
