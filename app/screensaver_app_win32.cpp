@@ -12,6 +12,7 @@
 #include "framework/archive.h"
 #include "framework/exceptions.h"
 #include "framework/file_win32.h"
+#include "framework/msgbox.h"
 #include "framework/testlog_win32.h"
 #include "framework/wnd_win32.h"
 #include "picture/show_picture_win32.h"
@@ -71,11 +72,15 @@ BOOL ScreenSaverApp::InitInstance() {
 }
 
 BOOL ScreenSaverApp::RunSaver() {
+  const int messagesBefore = AfxMessageBoxCount();
   BOOL loaded = OpenPayload();
   snapshots.Finish();  // on disk before the window covers the screen and before the show reads them
   TestLogAppend("load: ", loaded ? "ok" : "failed");
-  if (!loaded) return FALSE;
-  return StartSaverMode();
+  if (loaded) return StartSaverMode();
+  // A show that cannot load always says why, once: an item that failed has said it already.
+  if (loadReport.failure != kLoadNoShow && AfxMessageBoxCount() == messagesBefore)
+    AfxMessageBox(LoadFailureMessage(loadReport), MB_ICONSTOP);
+  return FALSE;
 }
 
 BOOL ScreenSaverApp::RunPassword() {
@@ -84,6 +89,7 @@ BOOL ScreenSaverApp::RunPassword() {
 
 BOOL ScreenSaverApp::OpenPayload() {
   ItemList& items = GetItemRegistry()->GetItemList();
+  loadReport.failure = kLoadUnreadable;
   if (__argc < 1) return FALSE;
   // By its wide name: the ANSI code page cannot spell every file name (a saver named "Łeba.scr" on
   // a Western system).
@@ -94,14 +100,30 @@ BOOL ScreenSaverApp::OpenPayload() {
                               nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FALSE;
   CHandleFile file(handle);  // closed after the archive
-  if (SetFilePointer(handle, kPayloadOffset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return FALSE;
-  try {
-    CArchive archive(&file, CArchive::load, 4096);
-    archive.ReadDword();  // reserved
-    return LoadShow(archive, items);
-  } catch (CException&) {
+  if (!showFile.Open(__argv[0])) return FALSE;
+  if (showFile.Size() <= kPayloadOffset) {
+    loadReport.failure = kLoadNoShow;  // the runtime alone
     return FALSE;
   }
+  if (SetFilePointer(handle, kPayloadOffset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return FALSE;
+  BOOL loaded = FALSE;
+  try {
+    payloadBlocks.reset(new PayloadBlocks(showFile, kPayloadOffset, showFile.Size() - kPayloadOffset));
+    SetBlockLocator(payloadBlocks.get());
+    CArchive archive(&file, CArchive::load, 4096);
+    archive.ReadDword();  // reserved
+    loaded = LoadShow(archive, items, &loadReport);
+  } catch (const CMemoryException&) {
+    loadReport.failure = kLoadNoMemory;
+  } catch (const CFileException&) {
+    loadReport.failure = kLoadUnreadable;
+  } catch (const CException&) {
+    loadReport.failure = kLoadDamaged;
+  } catch (const std::bad_alloc&) {
+    loadReport.failure = kLoadNoMemory;
+  }
+  SetBlockLocator(nullptr);
+  return loaded;
 }
 
 void ScreenSaverApp::Calibrate() { CalibrateMachine(&loopsPerSecond, m_pMainWnd); }

@@ -4,10 +4,15 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "app/snapshot_folder_win32.h"
 #include "app/snapshot_taker_win32.h"
 #include "framework/app_win32.h"
 #include "framework/cstring.h"
+#include "framework/file_win32.h"
+#include "show/loader.h"
+#include "show/payload_blocks.h"
 
 class CSceneThread;
 
@@ -17,7 +22,8 @@ class ScreenSaverApp : public CWinApp {
   ~ScreenSaverApp() override;
 
   BOOL InitInstance() override;
-  // Loads the show appended to the program's own file into the registry's item list.
+  // Loads the show appended to the program's own file into the registry's item list; why it failed
+  // goes to loadReport. The embedded files stay in the file (showFile) and are read when needed.
   BOOL OpenPayload();
   // Reads the machine calibration, or measures it once per machine.
   void Calibrate();
@@ -30,6 +36,11 @@ class ScreenSaverApp : public CWinApp {
   SnapshotFolder snapshotFolder;  // holds the two snapshot files of this process
   SnapshotTaker snapshots;        // writes them while the show loads
   WNDCLASSA windowClass;         // "SS4.3", shared by the saver and preview windows
+  LoadReport loadReport;
+  // The show's file and where its embedded files lie: the items read their files through these
+  // until the destructor's body has deleted them.
+  CReadAtFile showFile;
+  std::unique_ptr<PayloadBlocks> payloadBlocks;
 
  private:
   BOOL RunSaver();

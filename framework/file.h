@@ -18,6 +18,18 @@ class CFile {
   virtual uint64_t Skip(uint64_t count);
 };
 
+// A file read at any offset, from any thread at once, apart from a CArchive's sequential reading.
+class CPositionalFile {
+ public:
+  virtual ~CPositionalFile() = default;
+  // Exactly count bytes at offset at, or false.
+  virtual bool ReadAt(uint64_t at, BYTE* into, DWORD count) = 0;
+  // A read-only view of count bytes at offset at where the file can map one (nullptr otherwise),
+  // valid until Unmap(token).
+  virtual const BYTE* Map(uint64_t /*at*/, DWORD /*count*/, void** /*token*/) { return nullptr; }
+  virtual void Unmap(void* /*token*/) {}
+};
+
 // A file over a block of memory, for reading; the memory must outlive the file.
 class CMemReadFile : public CFile {
  public:

@@ -6,6 +6,8 @@
 typedef int (*MessageBoxHook)(const char* text, UINT type);
 
 int AfxMessageBox(const char* text, UINT type = MB_OK);
+// How many messages have been shown (or handed to the hook) so far, on any thread.
+int AfxMessageBoxCount();
 // Returns the previous hook; nullptr restores the platform's behaviour.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 

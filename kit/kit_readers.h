@@ -12,9 +12,12 @@
 uint8_t* KitReadBmp(KitSource* source, int* width, int* height);
 // JPEG through libjpeg: baseline, progressive, greyscale, RGB, CMYK and YCCK.
 uint8_t* KitReadJpeg(KitSource* source, int* width, int* height);
-// KitReadJpeg's whole decode into one reused row, keeping no picture: true exactly when
-// KitReadJpeg would succeed (memory permitting), with the same size and error.
+// KitReadJpeg's decode of the file's markers alone into one reused row, keeping no picture: true
+// exactly when KitReadJpeg would succeed (memory permitting), with the same size and error.
 bool KitScanJpeg(KitSource* source, int* width, int* height);
+// KitScanJpeg of a file kept with every byte lowered by addend (a show's stored, scrambled bytes):
+// the file is (stored byte + addend) mod 256, read where it lies, never copied whole.
+bool KitScanStoredJpeg(const uint8_t* stored, size_t size, uint8_t addend, int* width, int* height);
 // PNG through libpng: every colour type and bit depth, tRNS, interlaced; 16-bit samples keep their
 // high byte.
 uint8_t* KitReadPng(KitSource* source, int* width, int* height);

@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "framework/exceptions.h"
 #include "framework/msgbox.h"
 #include "media/media_players_win32.h"
 #include "show/media_items.h"
+#include "show/native_player.h"
 #include "show/scene.h"
 
 static const char kTempPrefix[] = "Ssd";
@@ -109,7 +111,18 @@ static void StartMidi(MediaPlayers& players, MediaItem& media, bool wait, bool r
 
 void StartMedia(MediaItem& media, bool wait, bool repeat, SceneContext* scene, POINT position) {
   MediaPlayers* players = scene ? scene->Media() : nullptr;
-  if (!players || players->closed || media.data.empty()) return;
+  if (!players || players->closed || !media.data.HasBytes()) return;
+  // The players take the file from memory: one held on disk comes into memory at its first start
+  // and stays there, as every medium did before the show was held on disk.
+  try {
+    media.data.Hold();
+  } catch (const CMemoryException&) {
+    AfxMessageBox(media.fileName + "\nThere is not enough memory to play this medium.", MB_OK);
+    return;
+  } catch (const CException&) {
+    AfxMessageBox(media.fileName + "\nThe medium cannot be read from the screen saver's file.", MB_OK);
+    return;
+  }
   switch (media.mediaType) {
     case kMediaWave: StartWave(*players, media, wait, repeat); break;
     case kMediaVideo: StartVideo(*players, media, wait, position); break;
@@ -132,6 +145,10 @@ void StopMedia(MediaItem& media, SceneContext* scene) {
 }
 
 BOOL PlayMediaItem::Play(CDC*, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->PlayMedia(*this, *scene);
+    return TRUE;
+  }
   MediaItem* source = static_cast<MediaItem*>(media.source);
   if (!source) return TRUE;
   const PlaybackProperty& p = media.playback;
@@ -146,6 +163,10 @@ BOOL PlayMediaItem::Play(CDC*, int*, SceneContext* scene) {
 }
 
 BOOL StopMediaItem::Play(CDC*, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->StopMedia(*this, *scene);
+    return TRUE;
+  }
   if (MediaItem* source = static_cast<MediaItem*>(media.source)) StopMedia(*source, scene);
   return TRUE;
 }

@@ -3,8 +3,13 @@
 #include "picture/display_sequence.h"
 #include "picture/gdi_surface_win32.h"
 #include "show/display_items.h"
+#include "show/native_player.h"
 
 BOOL ShowPictureItem::Play(CDC* screen, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->Show(*this, *scene);
+    return TRUE;
+  }
   if (!display.Picture() || !screen || !scene) return TRUE;
   GdiSurface surface(screen->m_hDC);
   PlayShowPicture(surface, display, *scene);
@@ -12,6 +17,10 @@ BOOL ShowPictureItem::Play(CDC* screen, int*, SceneContext* scene) {
 }
 
 BOOL MovePictureItem::Play(CDC* screen, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->Move(*this, *scene);
+    return TRUE;
+  }
   if (!display.Picture() || !screen || !scene) return TRUE;
   GdiSurface surface(screen->m_hDC);
   PlayMovePicture(surface, display, *scene);
@@ -19,13 +28,21 @@ BOOL MovePictureItem::Play(CDC* screen, int*, SceneContext* scene) {
 }
 
 BOOL HidePictureItem::Play(CDC* screen, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->Hide(*this, *scene);
+    return TRUE;
+  }
   if (!display.Picture() || !screen || !scene) return TRUE;
   GdiSurface surface(screen->m_hDC);
   PlayHidePicture(surface, display, *scene);
   return TRUE;
 }
 
-BOOL LineItem::Play(CDC* screen, int*, SceneContext*) {
+BOOL LineItem::Play(CDC* screen, int*, SceneContext* scene) {
+  if (NativeItemPlayer* player = CurrentNativeItemPlayer()) {  // showpack.exe's render
+    if (scene) player->Line(*this, *scene);
+    return TRUE;
+  }
   if (!screen) return TRUE;
   GdiSurface surface(screen->m_hDC);
   PlayLine(surface, *this);

@@ -55,7 +55,8 @@ PictureSurface* GdiSurface::Holding(HBITMAP bitmap) {
 }
 
 PictureSurface* GdiSurface::PictureImage(PictureItem& pic, SIZE T, SIZE* D) {
-  return Holding(pic.image->LoadBitmap(screen_.dc, pic.imageData.data(), pic.imageData.size(), D, T.cx, T.cy));
+  const BlockBytes bytes(pic.imageData);  // a picture held on disk is read for this showing only
+  return Holding(pic.image->LoadBitmap(screen_.dc, bytes.data(), bytes.size(), D, T.cx, T.cy));
 }
 
 void GdiSurface::TakeSnapshot(PictureItem& pic) {

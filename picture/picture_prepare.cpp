@@ -6,6 +6,7 @@
 #include "picture/picture_text.h"
 #include "picture/rgb_image.h"
 #include "show/picture_item.h"
+#include "show/scramble.h"
 
 RgbImage* NewPictureImage() { return new RgbImage; }
 
@@ -24,27 +25,59 @@ BOOL PictureItem::PreparePicture() {
     decodedHeight = size.cy;
     return TRUE;
   }
-  if (imageData.empty()) {
+  if (!imageData.HasBytes()) {
     AfxMessageBox("You have to choose the image.", MB_ICONSTOP);
     return FALSE;
   }
   if (!probed) PrepareAhead();  // not run ahead, or short of memory there: probe here
   const ProbeOutcome outcome = probed ? ProbeOutcome(probed - 1) : kProbeUndecodable;
+  const KitError error = probed ? KitError(probeError) : KitErrorNoMemory;
   probed = 0;  // a later preparation probes anew
   if (outcome == kProbeRefused) AfxMessageBox(kUnsupportedImageMessage, MB_OK);
+  if (outcome == kProbeUndecodable) AfxMessageBox(UndecodableMessage(fileName, error), MB_ICONSTOP);
   return outcome == kProbeDecoded;
+}
+
+CString UndecodableMessage(const CString& fileName, KitError error) {
+  const char* why = "The picture is damaged and cannot be shown.";
+  if (error == KitErrorNoMemory) why = "There is not enough memory to check the picture.";
+  if (error == KitErrorTooLarge) why = "The picture is too large to be shown.";
+  if (error == KitErrorFormat) why = "The picture is of a kind that cannot be shown.";
+  if (error == KitErrorOpen) why = "The picture cannot be read from the screen saver's file.";
+  return fileName.IsEmpty() ? CString(why) : fileName + "\n" + why;
+}
+
+// What a probe found, for Prepare. Memory that ran out while other workers held theirs says
+// nothing about the picture: Prepare then probes it again on its own thread.
+static void RecordProbe(PictureItem& pic, ProbeOutcome outcome, SIZE size) {
+  if (outcome == kProbeDecoded) {
+    pic.decodedWidth = size.cx;
+    pic.decodedHeight = size.cy;
+  }
+  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
+  pic.probed = noMemory ? 0 : 1 + outcome;
+  pic.probeError = KitLastError();
 }
 
 void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
   KitSetError(KitErrorNone);
-  const ProbeOutcome outcome = ProbePicture(imageData.data(), imageData.size(), &size);
-  if (outcome == kProbeDecoded) {
-    decodedWidth = size.cx;
-    decodedHeight = size.cy;
+  // A JPEG held on disk is checked where it lies, in a view of the show's file.
+  BlockSource* source = imageData.source();
+  void* view = nullptr;
+  if (const BYTE* stored = source ? source->MapStored(&view) : nullptr) {
+    bool handled = false;
+    const DWORD n = imageData.size();
+    const ProbeOutcome outcome = ProbeStoredPicture(stored, n, ScrambleKey(n), &size, &handled);
+    source->ReleaseStored(view);
+    if (handled) return RecordProbe(*this, outcome, size);
   }
-  // Memory that ran out while other workers held theirs says nothing about the picture: Prepare
-  // then decodes it again on its own thread.
-  const bool noMemory = outcome == kProbeUndecodable && KitLastError() == KitErrorNoMemory;
-  probed = noMemory ? 0 : 1 + outcome;
+  const BlockBytes bytes(imageData);  // any other picture held on disk is read for the probe only
+  if (!bytes.data()) {
+    // Memory that ran out is tried again by Prepare on its own thread.
+    probed = bytes.failure() == BlockBytes::kNoMemory ? 0 : 1 + kProbeUndecodable;
+    probeError = KitErrorOpen;
+    return;
+  }
+  RecordProbe(*this, ProbePicture(bytes.data(), bytes.size(), &size), size);
 }

@@ -87,6 +87,22 @@ ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size)
   return kProbeDecoded;
 }
 
+ProbeOutcome ProbeStoredPicture(const BYTE* stored, DWORD length, BYTE addend, SIZE* size, bool* handled)
+{
+  BYTE head[44];  // as much as the kind guess reads
+  const DWORD n = length < sizeof head ? length : (DWORD)sizeof head;
+  for (DWORD i = 0; i < n; ++i) head[i] = BYTE(stored[i] + addend);
+  KitSource* source = KitOpenMemory(head, n);
+  *handled = source && KitGuessKind(source) == ImageKindJpeg;
+  KitCloseSource(source);
+  if (!*handled) return kProbeUndecodable;
+  int w = 0, h = 0;
+  if (!KitScanStoredJpeg(stored, length, addend, &w, &h)) return kProbeUndecodable;
+  size->cx = w;
+  size->cy = h;
+  return kProbeDecoded;
+}
+
 bool RgbImage::Decode(const void* data, DWORD length)
 {
   Release(false);

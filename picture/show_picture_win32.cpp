@@ -42,7 +42,7 @@ void SnapshotPath(int origin, char* path, DWORD capacity) {
 }
 
 void ClearPictureData(PictureItem& pic) {
-  if (pic.imageData.empty()) return;
+  if (!pic.imageData.HasBytes()) return;
   pic.imageData.Free();
   pic.fileName.Empty();
 }

@@ -16,6 +16,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       libturbojpeg0-dev libimage-exiftool-perl
       libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium nodejs)
 pkgs+=(libx11-dev)  # the display sampler of the screen benchmarks
+pkgs+=(fluidsynth timgm6mb-soundfont)  # render's MIDI: a software synthesiser and a small GM soundfont
 pkgs+=(tigervnc-standalone-server x11-xserver-utils libxfixes-dev)  # real monitors: Xvnc, xrandr, the pointer's image
 
 missing=()

@@ -59,6 +59,47 @@ void DataBlock::ReadAt(DWORD offset, BYTE* into, DWORD count) const {
     memcpy(into, bytes_ + offset, count);
 }
 
+void DataBlock::Hold() {
+  if (!source_) return;
+  BYTE* fresh = AllocFixedBlock(size_ ? size_ : 1);
+  if (!fresh) throw CMemoryException();
+  try {
+    source_->ReadAt(0, fresh, size_);
+  } catch (...) {
+    FreeFixedBlock(fresh);
+    throw;
+  }
+  source_ = nullptr;
+  bytes_ = fresh;
+}
+
+BlockBytes::BlockBytes(const DataBlock& block) : size_(block.size()) {
+  if (!block.source()) {
+    data_ = block.data();
+    return;
+  }
+  copy_ = AllocFixedBlock(size_ ? size_ : 1);  // its pages touched before the read (see there)
+  if (!copy_) {
+    failure_ = kNoMemory;
+    return;
+  }
+  try {
+    block.ReadAt(0, copy_, size_);
+    data_ = copy_;
+  } catch (const CMemoryException&) {
+    failure_ = kNoMemory;
+  } catch (const CException&) {
+    failure_ = kUnreadable;
+  } catch (...) {
+    FreeFixedBlock(copy_);
+    throw;
+  }
+}
+
+BlockBytes::~BlockBytes() {
+  if (copy_) FreeFixedBlock(copy_);
+}
+
 void DataBlock::Transfer(CArchive& ar, DWORD size) {
   if (ar.IsLoading()) {
     ar.RequireAvailable(size);  // a stored size larger than the rest of the show is damage

@@ -16,6 +16,7 @@ class DataBlock {
   BYTE* data() const { return bytes_; }  // nullptr for a block in a source
   DWORD size() const { return size_; }
   bool empty() const { return bytes_ == nullptr; }  // no bytes in memory; true for a block in a source
+  bool HasBytes() const { return bytes_ != nullptr || source_ != nullptr; }  // in memory or in a source
   BlockSource* source() const { return source_; }
   void Free();
   // A new block of size bytes (contents undefined); throws CMemoryException.
@@ -27,6 +28,9 @@ class DataBlock {
   void Refer(BlockSource* source, DWORD size);
   // Copies count bytes from offset (inside the block) out of memory or the source.
   void ReadAt(DWORD offset, BYTE* into, DWORD count) const;
+  // A block in a source is read into memory of its own and lets the source go; throws
+  // CMemoryException or the source's exception, leaving the block as it was.
+  void Hold();
   void Swap(DataBlock& other) {
     BYTE* b = bytes_;
     DWORD n = size_;
@@ -44,6 +48,27 @@ class DataBlock {
   BYTE* bytes_ = nullptr;
   DWORD size_ = 0;
   BlockSource* source_ = nullptr;
+};
+
+// The bytes of a block in memory while the view lives: the block's own, or a copy read from its
+// source (so a show held on disk costs memory only for the pictures being looked at). Never throws.
+class BlockBytes {
+ public:
+  enum Failure { kNone, kNoMemory, kUnreadable };
+  explicit BlockBytes(const DataBlock& block);
+  ~BlockBytes();
+  BlockBytes(const BlockBytes&) = delete;
+  BlockBytes& operator=(const BlockBytes&) = delete;
+
+  const BYTE* data() const { return data_; }  // nullptr when the block has no bytes or they failed
+  DWORD size() const { return data_ ? size_ : 0; }
+  Failure failure() const { return failure_; }
+
+ private:
+  const BYTE* data_ = nullptr;
+  BYTE* copy_ = nullptr;
+  DWORD size_ = 0;
+  Failure failure_ = kNone;
 };
 
 // Fixed memory blocks: GlobalAlloc(GMEM_FIXED) on Windows, malloc elsewhere. nullptr on failure.

@@ -68,14 +68,14 @@ struct AheadWork : ReadItemsWatcher {
   // Every item's Prepare in list order, each after its own ahead work. So the first failing item in
   // list order is the one that reports, and the pass ends there, exactly as a pass without ahead
   // work would.
-  BOOL PrepareItems(ItemList& items) {
+  ShowItem* PrepareItems(ItemList& items) {
     size_t waited = 0;
     for (int i = 0; i < items.GetSize(); ++i) {
       ShowItem* item = items.ItemAt(i);
       if (waited < queued.size() && queued[waited] == item) pool.WaitFor(int(waited++));
-      if (!item->Prepare()) return FALSE;  // the pool cancels what has not started and waits for the rest
+      if (!item->Prepare()) return item;  // the pool cancels what has not started and waits for the rest
     }
-    return TRUE;
+    return nullptr;
   }
   WorkPool pool;
   std::vector<ShowItem*> queued;  // in list order, task i = queued[i]
@@ -83,13 +83,18 @@ struct AheadWork : ReadItemsWatcher {
 
 }  // namespace
 
-BOOL LoadShow(CArchive& ar, ItemList& items) {
+static BOOL Failed(LoadReport* report, LoadFailure failure) {
+  if (report) report->failure = failure;
+  return FALSE;
+}
+
+BOOL LoadShow(CArchive& ar, ItemList& items, LoadReport* report) {
   SetShowVersion(0.0f);
   AheadWork* ahead = nullptr;
   try {
     ahead = new AheadWork;
   } catch (const std::bad_alloc&) {
-    return FALSE;
+    return Failed(report, kLoadNoMemory);
   }
   std::unique_ptr<AheadWork> joinsAtTheEnd(ahead);  // its workers are done before the items can go
   try {
@@ -99,14 +104,39 @@ BOOL LoadShow(CArchive& ar, ItemList& items) {
     float version;
     ar.Transfer(version);
     SetShowVersion(version);
-    if (signature != expected || (double)version > kNewestShowVersionBound)
-      throw CArchiveException(CArchiveException::badSchema);
+    if (signature != expected) return Failed(report, kLoadNotAShow);
+    if ((double)version > kNewestShowVersionBound) return Failed(report, kLoadNewer);
     ReadItems(ar, items, ahead);
+  } catch (const CMemoryException&) {
+    return Failed(report, kLoadNoMemory);
+  } catch (const CFileException&) {
+    return Failed(report, kLoadUnreadable);
   } catch (const CException&) {
-    return FALSE;
+    return Failed(report, kLoadDamaged);
   } catch (const std::bad_alloc&) {
-    return FALSE;
+    return Failed(report, kLoadNoMemory);
   }
   for (int i = 0; i < items.GetSize(); ++i) items.ItemAt(i)->index = i;
-  return ahead->PrepareItems(items);
+  const ShowItem* failed = ahead->PrepareItems(items);
+  if (!failed) return TRUE;
+  if (report) report->failedItem = failed;
+  return Failed(report, kLoadItemFailed);
+}
+
+CString LoadFailureMessage(const LoadReport& report) {
+  switch (report.failure) {
+    case kLoadOk:
+    case kLoadNoShow: break;
+    case kLoadDamaged: return "The show in this screen saver is damaged or incomplete and cannot be played.";
+    case kLoadNotAShow: return "This screen saver holds no show that it can play.";
+    case kLoadNewer: return "The show in this screen saver was made for a newer version and cannot be played.";
+    case kLoadNoMemory: return "There is not enough memory to load the show.";
+    case kLoadUnreadable: return "The screen saver's file cannot be read.";
+    case kLoadItemFailed: {
+      CString message = "The show cannot be played: its item \"";
+      if (report.failedItem) message += report.failedItem->name.text;
+      return message + "\" cannot be prepared.";
+    }
+  }
+  return "";
 }

@@ -6,7 +6,25 @@
 #include "framework/archive.h"
 #include "show/item.h"
 
-BOOL LoadShow(CArchive& ar, ItemList& items);
+// Why a load failed, for the one message that tells the user.
+enum LoadFailure {
+  kLoadOk = 0,
+  kLoadNoShow,       // nothing behind the runtime: not a show at all (said nothing)
+  kLoadDamaged,      // the stream ends early or contradicts itself
+  kLoadNotAShow,     // the signature differs
+  kLoadNewer,        // a version above the newest this runtime reads
+  kLoadNoMemory,     // memory ran out while reading
+  kLoadUnreadable,   // the file could not be read
+  kLoadItemFailed,   // an item's preparation failed (failedItem)
+};
+struct LoadReport {
+  LoadFailure failure = kLoadOk;
+  const ShowItem* failedItem = nullptr;
+};
+
+BOOL LoadShow(CArchive& ar, ItemList& items, LoadReport* report = nullptr);
+// The message that names the reason of a failed load.
+CString LoadFailureMessage(const LoadReport& report);
 // Fields 4 to 6 of the payload: the item count, the records and the user lists. Raises the
 // archive's exceptions.
 void ReadItems(CArchive& ar, ItemList& items, class ReadItemsWatcher* watcher = nullptr);

@@ -46,7 +46,7 @@ void MediaItem::Transfer(CArchive& ar) {
 
 BOOL MediaItem::Prepare() {
   if (NothingUsesIt()) return TRUE;
-  if (data.empty()) {
+  if (!data.HasBytes()) {
     AfxMessageBox(kChooseMedia, MB_ICONSTOP);
     return FALSE;
   }

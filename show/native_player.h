@@ -1,5 +1,7 @@
-// The native build has no screen: its display and media items hand their play to an installed
-// player (the whole-show renderer of the tools), and do nothing while none is installed.
+// The display and media items hand their play to an installed player: the whole-show renderer of
+// the tools, which plays them on pixels and a simulated clock. The native build has no screen: its
+// items do nothing while none is installed. In the Windows build they play on the screen unless one
+// is installed (the runtime never installs one; showpack.exe's render does).
 #pragma once
 #include "framework/wintypes.h"
 

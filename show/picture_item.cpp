@@ -90,4 +90,4 @@ BOOL PictureItem::Prepare() {
 
 // Whether anything uses the picture is not known yet: one that turns out unused is decoded for
 // nothing, and its result is never looked at.
-bool PictureItem::CanPrepareAhead() { return !IsText() && !imageData.empty(); }
+bool PictureItem::CanPrepareAhead() { return !IsText() && imageData.HasBytes(); }

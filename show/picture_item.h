@@ -36,6 +36,7 @@ class PictureItem : public ShowItem {
   RgbImage* image = nullptr;  // the picture holder
   int32_t shown = 0;
   int32_t probed = 0;  // 0, or 1 + the ProbeOutcome PrepareAhead found for imageData
+  int32_t probeError = 0;  // the KitError of an undecodable probe
   PlacementProperty currentPlacement, previousPlacement, savedPlacement;
   ColourProperty colour;
   PictureSurface* savedBackground = nullptr;

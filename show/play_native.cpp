@@ -5,37 +5,30 @@
 #include "show/native_player.h"
 
 namespace {
-NativeItemPlayer* g_player = nullptr;
+NativeItemPlayer* Player() { return CurrentNativeItemPlayer(); }
 }
-
-NativeItemPlayer* SetNativeItemPlayer(NativeItemPlayer* player) {
-  NativeItemPlayer* previous = g_player;
-  g_player = player;
-  return previous;
-}
-NativeItemPlayer* CurrentNativeItemPlayer() { return g_player; }
 
 BOOL ShowPictureItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->Show(*this, *scene);
+  if (Player() && scene) Player()->Show(*this, *scene);
   return TRUE;
 }
 BOOL MovePictureItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->Move(*this, *scene);
+  if (Player() && scene) Player()->Move(*this, *scene);
   return TRUE;
 }
 BOOL HidePictureItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->Hide(*this, *scene);
+  if (Player() && scene) Player()->Hide(*this, *scene);
   return TRUE;
 }
 BOOL LineItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->Line(*this, *scene);
+  if (Player() && scene) Player()->Line(*this, *scene);
   return TRUE;
 }
 BOOL PlayMediaItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->PlayMedia(*this, *scene);
+  if (Player() && scene) Player()->PlayMedia(*this, *scene);
   return TRUE;
 }
 BOOL StopMediaItem::Play(CDC*, int*, SceneContext* scene) {
-  if (g_player && scene) g_player->StopMedia(*this, *scene);
+  if (Player() && scene) Player()->StopMedia(*this, *scene);
   return TRUE;
 }

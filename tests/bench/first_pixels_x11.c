@@ -2,6 +2,8 @@
  * shows a pixel that is not black inside a sample rectangle, and the command process's peak
  * resident memory at that moment (VmHWM, MB); then kills the command's process group and waits. Exit 0 when pixels came, 1 on time-out or when the command ended first,
  * 2 when the rectangle was not black before the start.
+ * With FIRST_PIXELS_PLAY_MS set, the command plays on that long after its first pixels and the peak
+ * then is printed as a third figure (the memory while it plays).
  *   usage: first_pixels TIMEOUT_MS X Y W H command [args...]           (DISPLAY names the server) */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
@@ -89,11 +91,29 @@ int main(int argc, char** argv) {
     struct timespec pause = {0, 1000000};
     nanosleep(&pause, NULL);
   }
+  long playPeak = -1;
+  const char* play = getenv("FIRST_PIXELS_PLAY_MS");
+  if (result == 0 && child && play && atof(play) > 0) {
+    double until = NowMs() + atof(play);
+    int status;
+    while (NowMs() < until) {
+      if (waitpid(child, &status, WNOHANG) == child) {
+        child = 0;
+        break;
+      }
+      struct timespec pause = {0, 50000000};
+      nanosleep(&pause, NULL);
+      long now = PeakMb(child);
+      if (now > playPeak) playPeak = now;
+    }
+  }
   if (child) {
     kill(-child, SIGKILL);
     waitpid(child, NULL, 0);
   }
-  if (result == 0)
+  if (result == 0 && play && atof(play) > 0)
+    printf("%.0f %ld %ld\n", seenAt, peak, playPeak);
+  else if (result == 0)
     printf("%.0f %ld\n", seenAt, peak);
   else
     fprintf(stderr, "first_pixels: %s\n", child ? "no pixels before the time-out" : "the command ended first");

@@ -66,6 +66,12 @@ TEST(DisplayPrepare, APictureThatCannotBePreparedFailsTheLoadWithItsMessage) {
        "msgbox: This image format is not supported or image date is corrupted"},
       {[](PictureItem&) {}, "msgbox: You have to choose the image."},
       {[](PictureItem& p) {
+         std::vector<BYTE> bmp = SolidBmp(33, 21);
+         bmp.resize(bmp.size() / 2);  // a file the reader takes up and cannot finish
+         Image(p, bmp);
+       },
+       "The picture is damaged and cannot be shown."},
+      {[](PictureItem& p) {
          p.sourceKind = 1;
          p.text = "\r\n";  // every line measures 0 wide
        },

@@ -64,18 +64,32 @@ TEST(Startup, EverySaverSwitchFormLoadsAValidShowOfNoItemsAndOpensTheSaver) {
   }
 }
 
-TEST(Startup, ADamagedPayloadFailsTheLoadSilently) {
+TEST(Startup, ADamagedPayloadFailsTheLoadNamingTheReason) {
   std::vector<BYTE> wrongCase = EmptyShow(4.5f);
   // The signature's first letter in the other case: byte 4 is its length prefix, byte 5 its first.
   wrongCase[5] ^= 0x20;
   std::vector<BYTE> truncated = EmptyShow(4.5f);
   truncated.resize(truncated.size() - 2);
-  for (const auto& payload : {wrongCase, truncated}) {
-    std::string scr = WriteScr(payload);
+  const std::vector<BYTE> reservedOnly(truncated.begin(), truncated.begin() + 2);
+  struct {
+    std::vector<BYTE> payload;
+    const char* message;
+  } cases[] = {
+      {wrongCase, "msgbox: This screen saver holds no show that it can play."},
+      {truncated, "msgbox: The show in this screen saver is damaged or incomplete and cannot be played."},
+      {reservedOnly, "msgbox: The show in this screen saver is damaged or incomplete and cannot be played."},
+      {EmptyShow(4.6f), "msgbox: The show in this screen saver was made for a newer version and cannot be played."},
+  };
+  for (const auto& c : cases) {
+    std::string scr = WriteScr(c.payload);
     ASSERT_FALSE(scr.empty());
     RunResult r = RunScr(scr, "/s");
-    ExpectEndedQuietly(r, "/s");
-    EXPECT_TRUE(r.HasLine("load: failed"));
+    EXPECT_TRUE(r.started) << c.message;
+    EXPECT_FALSE(r.timedOut) << c.message;
+    EXPECT_FALSE(r.sawWindow) << c.message;
+    EXPECT_TRUE(r.HasLine("load: failed")) << c.message;
+    EXPECT_TRUE(r.HasLine(c.message)) << c.message;
+    EXPECT_EQ(r.CountPrefix("msgbox: "), 1) << c.message;
   }
 }
 

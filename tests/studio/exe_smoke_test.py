@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """showpack.exe studio under Wine, its page loaded from the Linux Chromium: a picture uploaded
-becomes a slide, Build offers the .scr, Quit ends the studio and takes its lock away.
+becomes a slide, Build offers the .scr, the whole show plays in the page, Quit ends the studio and
+takes its lock away.
 
 usage: exe_smoke_test.py --showpack-exe PATH --runtime showsaver.scr --wine-run scripts/wine-run.sh
 Prints 'N passed, N failed'; exit 1 on failure."""
@@ -51,6 +52,14 @@ def main():
         with open(os.path.join(work, 'show', 'show.scr'), 'rb') as f:
             assert scr == f.read()
         assert len(scr) > 520192
+        # the whole-show preview: showpack.exe renders the saved show as the native tool does
+        assert 'hidden' not in driver.find_element('id', 'show-preview').get_attribute('class'), 'no whole-show preview'
+        driver.execute_script("document.getElementById('render-size').value = '320x240'")
+        driver.find_element('id', 'render').click()
+        wait_for(driver, lambda d: int(d.find_element('id', 'show-frame').get_attribute('data-frames') or 0) > 0, 120,
+                 'the frames of the whole show')
+        frames = int(driver.find_element('id', 'show-frame').get_attribute('data-frames'))
+        assert frames >= 25, frames  # one slide held 5 s with its effect, at 5 frames a second
         if args.screenshots:
             os.makedirs(args.screenshots, exist_ok=True)
             driver.save_screenshot(os.path.join(args.screenshots, 'studio-under-wine.png'))

@@ -1,6 +1,6 @@
 // The load's prepare pass with the picture decodes on worker threads: whatever the pool's timing,
 // the outcome is that of preparing the items one after another in list order — the first failing
-// item alone shows its message (or none) and fails the load, and every picture before it has its
+// item alone shows its message and fails the load, and every picture before it has its
 // decoded size.
 #include <gtest/gtest.h>
 
@@ -45,6 +45,7 @@ TEST(ParallelPrepare, TheFirstFailureInListOrderDecidesWhateverTheWorkersDo) {
     int preparedBefore;  // pictures whose size must be known
   };
   const std::string unsupported = kUnsupportedImageMessage, choose = "You have to choose the image.";
+  const std::string damaged = "picture.jpg\nThe picture is damaged and cannot be shown.";
   std::vector<Kind> many(40, Good);
   std::vector<Kind> lateRefused = many, silentFirst = many, noDataFirst = many, unused = many;
   lateRefused[37] = Refused;
@@ -54,7 +55,7 @@ TEST(ParallelPrepare, TheFirstFailureInListOrderDecidesWhateverTheWorkersDo) {
   const Case cases[] = {
       {"all decode", many, TRUE, {}, 40},
       {"a refused picture near the end", lateRefused, FALSE, {unsupported}, 37},
-      {"a silent failure before refused ones", silentFirst, FALSE, {}, 20},
+      {"an undecodable picture before refused ones", silentFirst, FALSE, {damaged}, 20},
       {"a picture without data before refused ones", noDataFirst, FALSE, {choose}, 3},
       {"broken pictures nothing uses", unused, TRUE, {}, 40},
       {"refused first of all", {Refused, Refused, Undecodable}, FALSE, {unsupported}, 0},

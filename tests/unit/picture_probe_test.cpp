@@ -1,14 +1,22 @@
-// The load's probe decodes each picture without keeping it (a JPEG into one row). It must agree
-// with the full decode on every file: the pictures of every kind the kit tests make, every cut of
-// them, and the hostile JPEGs — a picture that does not decode must still fail the load.
+// The load's probe decodes each picture without keeping it (a JPEG into one row, a single-scan JPEG
+// at 1/8 of its size). It must agree with the full decode on every file: the pictures of every kind
+// the kit tests make, every cut of them, JPEGs of every sampling and odd sizes, the hostile JPEGs and
+// the fuzz corpora — a picture that does not decode must still fail the load, for the same reason.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <jpeglib.h>
+#include <dirent.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kit/kit_alloc.h"
 #include "kit_fixtures.h"
 #include "picture/rgb_image.h"
+#include "show/scramble.h"
 #include "show_fixture.h"
 
 namespace {
@@ -72,15 +80,165 @@ std::vector<Named> HostileJpegs() {
   return files;
 }
 
+// A JPEG of w x h whose three components have the sampling factors given as 0xHV each (the encoder
+// takes whole ratios only); patch, when not 0, replaces the second component's factors in the frame
+// header afterwards, so the file asks for a ratio no decoder can make.
+Bytes SampledJpeg(int w, int h, const int factors[3], bool progressive, int patch = 0, int restartMcus = 0) {
+  Picture p = MakeGradient(w, h);
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(w);
+  info.image_height = JDIMENSION(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  for (int c = 0; c < 3; ++c) {
+    info.comp_info[c].h_samp_factor = factors[c] >> 4;
+    info.comp_info[c].v_samp_factor = factors[c] & 15;
+  }
+  if (progressive) jpeg_simple_progression(&info);
+  info.restart_interval = (unsigned)restartMcus;
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW r = &p.rgb[size_t(y) * w * 3];
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + size);
+  free(buffer);
+  for (size_t i = 2; patch && i + 15 < out.size(); ++i)
+    if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+      out[i + 10 + 3 + 1] = BYTE(patch);  // second component: id, factors, table
+      break;
+    }
+  return out;
+}
+
+std::vector<Named> SampledJpegs() {
+  std::vector<Named> files;
+  const int samplings[][3] = {{0x11, 0x11, 0x11}, {0x22, 0x11, 0x11}, {0x21, 0x11, 0x11}, {0x12, 0x11, 0x11},
+                              {0x41, 0x11, 0x11}, {0x14, 0x11, 0x11}, {0x22, 0x21, 0x12}, {0x31, 0x11, 0x11},
+                              {0x32, 0x11, 0x11}, {0x42, 0x11, 0x11}, {0x24, 0x11, 0x11}};
+  const int sizes[][2] = {{1, 1}, {7, 5}, {33, 17}, {65, 9}, {16, 16}};
+  for (const auto& f : samplings)
+    for (const auto& wh : sizes)
+      for (bool progressive : {false, true}) {
+        char name[96];
+        snprintf(name, sizeof name, "sampling %02x %02x %02x at %dx%d%s", f[0], f[1], f[2], wh[0], wh[1],
+                 progressive ? ", progressive" : "");
+        files.push_back({name, SampledJpeg(wh[0], wh[1], f, progressive)});
+      }
+  const int fourTwo[3] = {0x42, 0x11, 0x11}, twoTwo[3] = {0x22, 0x11, 0x11};
+  files.push_back({"ratio 4/3 across", SampledJpeg(40, 24, fourTwo, false, 0x32)});
+  files.push_back({"ratio 2/3 down", SampledJpeg(40, 24, twoTwo, false, 0x23)});
+  files.push_back({"factor 0", SampledJpeg(40, 24, twoTwo, false, 0x01)});
+  return files;
+}
+
+// JPEGs with restart markers after every MCU or two, changed at random places in the ways that
+// matter to a decoder that reads markers only: a byte becomes a marker's 0xFF, a stuffing 0x00, a
+// restart marker of another number, EOI, a table or scan marker, or anything; bytes are inserted
+// or taken out. The same seed every run.
+std::vector<Named> MutatedJpegs() {
+  std::vector<Named> files;
+  const int subsampled[3] = {0x22, 0x11, 0x11}, full[3] = {0x11, 0x11, 0x11};
+  const Bytes bases[] = {SampledJpeg(48, 32, subsampled, false, 0, 1), SampledJpeg(40, 24, full, true, 0, 2),
+                         SampledJpeg(33, 17, subsampled, false, 0, 0)};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const BYTE values[] = {0xFF, 0x00, 0xD0, 0xD1, 0xD3, 0xD7, 0xD9, 0xD8, 0xC4, 0xDA, 0xC0, 0xDD, 0x01, 0xFE};
+  for (size_t b = 0; b < sizeof bases / sizeof bases[0]; ++b)
+    for (int k = 0; k < 600; ++k) {
+      Bytes f = bases[b];
+      for (int changes = 1 + int(next(3)); changes > 0; --changes) {
+        const size_t at = 2 + next(uint32_t(f.size() - 2));
+        const BYTE v = next(4) == 0 ? BYTE(next(256)) : values[next(sizeof values)];
+        switch (next(4)) {
+          case 0: f.insert(f.begin() + long(at), v); break;
+          case 1: f.erase(f.begin() + long(at)); break;
+          default: f[at] = v;
+        }
+      }
+      files.push_back({"base " + std::to_string(b) + ", change " + std::to_string(k), f});
+    }
+  return files;
+}
+
+// The packed fuzz corpora (tests/fuzz/pack-corpus.sh), and the files of the folders that
+// SHOWSAVER_DECODE_CORPUS names (':' between them), such as a corpus that make fuzz grew.
+std::vector<Named> CorpusFiles() {
+  std::vector<Named> files;
+  std::ifstream packed(SS_TEST_DATA "/decode-corpus.bin", std::ios::binary);
+  std::stringstream all;
+  all << packed.rdbuf();
+  const std::string bytes = all.str();
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const uint32_t n = uint32_t(BYTE(bytes[at])) | uint32_t(BYTE(bytes[at + 1])) << 8 |
+                       uint32_t(BYTE(bytes[at + 2])) << 16 | uint32_t(BYTE(bytes[at + 3])) << 24;
+    at += 4;
+    if (n > bytes.size() - at) break;
+    files.push_back({"corpus file " + std::to_string(files.size()), Bytes(bytes.begin() + at, bytes.begin() + at + n)});
+    at += n;
+  }
+  const char* more = getenv("SHOWSAVER_DECODE_CORPUS");
+  std::stringstream folders(more ? more : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    while (dirent* e = readdir(dir)) {
+      std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
+      if (e->d_name[0] == '.' || !in) continue;
+      std::stringstream content;
+      content << in.rdbuf();
+      const std::string c = content.str();
+      files.push_back({folder + "/" + e->d_name, Bytes(c.begin(), c.end())});
+    }
+    closedir(dir);
+  }
+  return files;
+}
+
 void ExpectProbeAgrees(const Named& f, int* failures) {
   SCOPED_TRACE(f.name);
   MessageLog log;
   SIZE decoded = {0, 0};
+  KitSetError(KitErrorNone);
   BYTE* pixels = DecodeToRgb("", &decoded, f.file.data(), DWORD(f.file.size()));
+  const KitError decodeError = KitLastError();
   const bool refused = !MessageLog::Messages().empty();
   SIZE probed = {0, 0};
+  KitSetError(KitErrorNone);
   const ProbeOutcome outcome = ProbePicture(f.file.data(), DWORD(f.file.size()), &probed);
+  if (!pixels && !refused) EXPECT_EQ(KitLastError(), decodeError) << "the same reason, so the same message";
   EXPECT_EQ(MessageLog::Messages().size(), refused ? 1u : 0u) << "the probe shows no message";
+  // The same check of the file as a show stores it, where it lies.
+  for (BYTE addend : {BYTE(ScrambleKey(DWORD(f.file.size()))), BYTE(200)}) {
+    Bytes stored = f.file;
+    for (BYTE& b : stored) b = BYTE(b - addend);
+    bool handled = false;
+    SIZE inPlace = {0, 0};
+    KitSetError(KitErrorNone);
+    const ProbeOutcome storedOutcome = ProbeStoredPicture(stored.data(), DWORD(stored.size()), addend, &inPlace, &handled);
+    const bool jpeg = f.file.size() >= 44 && f.file[0] == 0xFF && f.file[1] == 0xD8 && f.file[2] == 0xFF;
+    EXPECT_EQ(handled, jpeg) << "a JPEG is checked in place, nothing else";
+    if (!handled) continue;
+    EXPECT_EQ(storedOutcome, outcome);
+    if (outcome == kProbeDecoded) {
+      EXPECT_EQ(inPlace.cx, probed.cx);
+      EXPECT_EQ(inPlace.cy, probed.cy);
+    } else {
+      EXPECT_EQ(KitLastError(), decodeError);
+    }
+  }
   if (pixels) {
     EXPECT_EQ(outcome, kProbeDecoded);
     EXPECT_EQ(probed.cx, decoded.cx);
@@ -104,6 +262,32 @@ TEST(PictureProbe, AgreesWithTheFullDecodeOnEveryCutAndHostileFile) {
   for (const Named& hostile : HostileJpegs()) ExpectProbeAgrees(hostile, &hostileFailures);
   EXPECT_GT(failures, 100) << "most cuts must fail";
   EXPECT_GE(hostileFailures, 3);
+}
+
+TEST(PictureProbe, AgreesWithTheFullDecodeOnJpegsOfEverySamplingAndOddSizes) {
+  int failures = 0;
+  for (const Named& f : SampledJpegs()) ExpectProbeAgrees(f, &failures);
+  EXPECT_EQ(failures, 3) << "only the three patched files fail";
+}
+
+TEST(PictureProbe, AgreesWithTheFullDecodeOnJpegsWithDamagedMarkers) {
+  int failures = 0;
+  const std::vector<Named> files = MutatedJpegs();
+  for (const Named& f : files) ExpectProbeAgrees(f, &failures);
+  EXPECT_GT(failures, int(files.size()) / 10);
+  EXPECT_LT(failures, int(files.size())) << "some changes leave a file that decodes";
+}
+
+TEST(PictureProbe, AgreesWithTheFullDecodeOnTheFuzzCorpora) {
+  const std::vector<Named> files = CorpusFiles();
+  ASSERT_GT(files.size(), 500u) << SS_TEST_DATA "/decode-corpus.bin";
+  int failures = 0, jpegs = 0;
+  for (const Named& f : files) {
+    ExpectProbeAgrees(f, &failures);
+    jpegs += f.file.size() > 2 && f.file[0] == 0xFF && f.file[1] == 0xD8;
+  }
+  EXPECT_GT(jpegs, 100);
+  EXPECT_GT(failures, 100) << "a fuzz corpus is mostly damaged files";
 }
 
 }  // namespace

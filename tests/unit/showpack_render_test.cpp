@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/unit/showpack_fixture.h"
+#include "tools/showpack/render/media_duration.h"
 
 namespace showpack_test {
 namespace {
@@ -201,6 +202,92 @@ TEST_F(RenderTest, AVideoHearsTheSoundFromItsStartToItsStop) {
   };
   for (double t : {0.2, 0.8, 3.3, 3.8}) EXPECT_LT(loud(t), 500) << t;
   for (double t : {1.2, 1.9, 2.5, 2.8}) EXPECT_GT(loud(t), 5000) << t;  // 1.7 s and on: the second pass
+}
+
+// Four notes of a format-0 MIDI file, 0.5 s in all.
+std::string Tune() {
+  std::string m("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+  m += std::string("MTrk\0\0\0\x27", 8) + std::string("\0\xc0\0", 3);
+  for (char n : {'\x3c', '\x3e', '\x40', '\x43'}) m += std::string("\0\x90", 2) + n + "\x64\x18\x80" + n + '\0';
+  return m + std::string("\0\xff\x2f\0", 4);
+}
+
+TEST_F(RenderTest, AMidiItemIsHeardThroughTheSoftwareSynthesiser) {
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  Write("tune.mid", Tune());
+  Show("{\"kind\": \"media\", \"name\": \"Tune\", \"file\": \"tune.mid\"},"
+       "{\"kind\": \"delay\", \"duration\": 1000}, {\"kind\": \"play\", \"media\": \"Tune\"},"
+       "{\"kind\": \"delay\", \"duration\": 1500}");
+  RunResult r = Render(dir + "show.json", dir + "v.mp4", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  if (system("fluidsynth --version >/dev/null 2>&1") != 0) {
+    // without a synthesiser: silent, and the warning names the item
+    EXPECT_NE(r.err.find("MIDI item \"Tune\" is silent"), std::string::npos) << r.err;
+    return;
+  }
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -i '" + dir + "v.mp4' -ac 1 -ar 8000 -f s16le '" + dir + "pcm'").c_str()), 0);
+  const std::string pcm = ReadBytes(dir + "pcm");
+  auto loud = [&](double t) {
+    int peak = 0;
+    for (size_t i = (size_t)(t * 8000) * 2; i + 1 < pcm.size() && i < (size_t)((t + 0.2) * 8000) * 2; i += 2)
+      peak = std::max(peak, abs((int)(int16_t)((uint8_t)pcm[i] | (uint8_t)pcm[i + 1] << 8)));
+    return peak;
+  };
+  EXPECT_LT(loud(0.3), 100) << "silent before the play";
+  EXPECT_GT(loud(1.1), 1000) << "the notes from 1 s";
+}
+
+TEST_F(RenderTest, AVideoShowsInItsWindowUntilStopped) {
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  // a red 20 x 12 video of 0.5 s (Microsoft Video 1, as the saver plays it), repeated until stopped
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=20x12:r=10:d=0.5 -c:v msvideo1 '" + dir + "v.avi'").c_str()), 0);
+  Show("{\"kind\": \"media\", \"name\": \"V\", \"file\": \"v.avi\"}, {\"kind\": \"fill\", \"colour\": \"#0000ff\"},"
+       "{\"kind\": \"play\", \"media\": \"V\", \"repeat\": true, \"videoX\": 30, \"videoY\": 20},"
+       "{\"kind\": \"delay\", \"duration\": 1200}, {\"kind\": \"stop\", \"media\": \"V\"}, {\"kind\": \"delay\", \"duration\": 500}");
+  RunResult r = Render(dir + "show.json", dir + "f", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  for (int k : {1, 8, 11}) {  // 0.1 s, 0.8 s (its second pass), 1.1 s
+    Frame f = ReadPngFile(FrameName(dir + "f", k));
+    const uint32_t inside = f.At(35, 25);
+    EXPECT_GT(inside >> 16, 200u) << "frame " << k;
+    EXPECT_LT(inside & 0xff, 60u) << "frame " << k;
+    EXPECT_EQ(f.At(29, 25), 0x0000ffu) << "frame " << k;
+    EXPECT_EQ(f.At(50, 25), 0x0000ffu) << "frame " << k;
+  }
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 14)).At(35, 25), 0x0000ffu) << "stopped: the window is gone";
+}
+
+TEST(MediaSeconds, WaveAndMidiLengthsAreReadFromTheirFiles) {
+  auto block = [](const std::string& bytes, DataBlock& b) {
+    memcpy(b.Allocate((DWORD)bytes.size()), bytes.data(), bytes.size());
+    return &b;
+  };
+  DataBlock a, b, c, d;
+  double s = 0;
+  ASSERT_TRUE(WaveSeconds(*block(ToneWav(700), a), s));
+  EXPECT_NEAR(s, 0.7, 1e-9);
+  ASSERT_TRUE(MidiSeconds(*block(Tune(), b), s));
+  EXPECT_NEAR(s, 0.5, 1e-9);  // 96 ticks at 96 a quarter, 120 beats a minute
+  // a tempo of 60 beats a minute (1,000,000 us a quarter) at its start: twice as long
+  std::string slow = Tune();
+  slow.insert(22, std::string("\0\xff\x51\x03\x0f\x42\x40", 7));
+  slow[21] = (char)(slow[21] + 7);
+  ASSERT_TRUE(MidiSeconds(*block(slow, c), s));
+  EXPECT_NEAR(s, 1.0, 1e-9);
+  EXPECT_FALSE(MidiSeconds(*block(Tune().substr(0, 10), d), s));
+}
+
+TEST_F(RenderTest, APlayThatWaitsHoldsTheShowAsLongAsItsSound) {
+  Write("tone.wav", ToneWav(700));
+  Show("{\"kind\": \"media\", \"name\": \"T\", \"file\": \"tone.wav\"}, {\"kind\": \"fill\", \"colour\": \"#0000ff\"},"
+       "{\"kind\": \"play\", \"media\": \"T\", \"waitUntilDone\": true, \"passes\": 2},"
+       "{\"kind\": \"fill\", \"colour\": \"#ff0000\"}, {\"kind\": \"delay\", \"duration\": 300}");
+  RunResult r = Render(dir + "show.json", dir + "f", {"--fps", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 13)).At(5, 5), 0x0000ffu) << "1.3 s: the second pass plays";
+  EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 15)).At(5, 5), 0xff0000u) << "1.5 s: both passes are over";
 }
 
 }  // namespace

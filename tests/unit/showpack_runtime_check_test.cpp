@@ -57,7 +57,7 @@ TEST_F(ShowpackTest, WhatTheSaverRefusesToLoadIsRefusedNamingTheItem) {
        {"item 0 \"S\" (show", "You have to choose the image."}},
       {"play without its media", R"([{"kind": "play", "media": null}])", {"item 0 (play", "You have to choose the media."}},
       {"picture that does not decode", R"([{"kind": "picture", "name": "B", "file": "broken.bmp"}])",
-       {"item 0 \"B\"", "does not decode"}},
+       {"item 0 \"B\"", "broken.bmp The picture is damaged and cannot be shown."}},
       {"picture without data that a show uses",
        R"([{"kind": "picture", "name": "P", "file": null}, {"kind": "show", "picture": "P"}])",
        {"item 0 \"P\"", "You have to choose the image."}},

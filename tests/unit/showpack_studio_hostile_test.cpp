@@ -98,6 +98,11 @@ TEST_F(StudioHostileTest, FilesThatAreNotRegularAreRefusedAtOnce) {
   }
   auto state = Get("/api/show");
   ASSERT_TRUE(state && state->status == 200) << "the studio hangs after a FIFO";
+  // A name on disk that is no UTF-8, in a problem the studio reports: answered, not a failure.
+  WriteBytes(description, "{\"items\": [{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"x\xff.png\"}]}");
+  state = Get("/api/show");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200) << state->body.substr(0, 200);
 
   // showpack itself: a description that names a FIFO, and a FIFO as the description.
   WriteBytes(dir + "sound.json", R"({"items": [{"kind": "media", "name": "S", "file": "show/pipe.wav", "type": "wav"}]})");

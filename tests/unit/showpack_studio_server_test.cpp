@@ -348,6 +348,9 @@ TEST_F(StudioServerTest, PlaysTheSavedShowIntoFrames) {
   ASSERT_EQ(r->status, 200) << r->body;
   const Json sizes = Json::parse(r->get_header_value("X-Frame-Sizes"));
   ASSERT_GE(sizes.size(), 10u);  // two seconds at five frames a second
+  // render's report, naming no file (the frames never were files)
+  EXPECT_EQ(Json::parse(r->get_header_value("X-Render-Report")).get<std::string>(),
+            std::to_string(sizes.size()) + " frames of 64x48 at 5 fps, 2.000 s of show");
   size_t total = 0;
   for (const Json& size : sizes) {
     EXPECT_EQ(r->body.compare(total, 4, "\x89PNG"), 0) << "frame at " << total;

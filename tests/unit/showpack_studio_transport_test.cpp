@@ -151,6 +151,36 @@ TEST_F(StudioTransportTest, BodiesAreBoundedBeforeTheyAreReadWhateverTheirFramin
   EXPECT_EQ(ReadBytes(description), "{\"items\": []}\n");
 }
 
+// A client that waits to be asked for its body is asked once its head passed the screen, and only
+// then.
+TEST_F(StudioTransportTest, AClientWaitingToSendItsBodyIsAskedForIt) {
+  const std::string body = "{\"effect\": 0, \"width\": 2, \"height\": 2}";
+  for (bool token : {true, false}) {
+    const int s = Connect(port);
+    ASSERT_GE(s, 0);
+    std::string head = "POST /api/effect?token=" + std::string(token ? kToken : "wrong") + " HTTP/1.1\r\n" + host +
+                       "Content-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n";
+    SendAll(s, head);
+    char buffer[256] = {};
+    pollfd p = {s, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 3000), 0) << "no answer to the head";
+    const ssize_t n = recv(s, buffer, sizeof buffer - 1, 0);
+    ASSERT_GT(n, 0);
+    const std::string first(buffer, (size_t)n);
+    if (!token) {
+      EXPECT_EQ(StatusOf(first), 403) << first;
+      close(s);
+      continue;
+    }
+    ASSERT_EQ(first.compare(0, 25, "HTTP/1.1 100 Continue\r\n\r\n"), 0) << first;
+    SendAll(s, body);
+    const std::string rest = first.substr(25) + ReadUntilClosed(s, 3000);
+    EXPECT_EQ(StatusOf(rest), 200) << rest.substr(0, 200);
+    close(s);
+  }
+}
+
 TEST_F(StudioTransportTest, HeadsAreBoundedAndPathsMustBeUtf8) {
   const std::string q = "?token=" + std::string(kToken);
   std::string manyHeaders, longHeader = "X-Long: " + std::string(20000, 'x') + "\r\n";

@@ -7,6 +7,7 @@
 #include "show/registry.h"
 #include "show/writer.h"
 #include "tools/showpack/check/content_check.h"
+#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/check/show_pass.h"
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/description/names.h"
@@ -129,6 +130,13 @@ Result Validate(Show& show, FILE* progress, bool keep) {
     Add(r, pass.Report());
     Add(r, notes);
     show.prepared = keep;
+  });
+}
+
+Result CheckOutsideFiles(Show& show, const std::string& folder) {
+  return Run([&](Result& r) {
+    r.problems = OutsideFileProblems(show.Model(), folder);
+    if (!r.problems.empty()) r.exitCode = kExitInvalidShow;
   });
 }
 

@@ -63,6 +63,9 @@ Result LoadDescriptionText(const std::string& text, const std::string& name, con
 // memory holds a few pictures whatever the show's size, and the show stays as it was read.
 // progress, when a terminal, shows how far it is.
 Result Validate(Show& show, FILE* progress = nullptr, bool keep = true);
+// Refuses files that the show embeds from outside folder and that are no picture or media by their
+// content (what build checks unless the user allows them).
+Result CheckOutsideFiles(Show& show, const std::string& folder);
 // Whether path is a runtime to copy: a file of exactly the runtime's size. named: the user gave it.
 Result CheckRuntime(const std::string& path, bool named = true);
 // showsaver.scr in the folder given (where showpack lies).

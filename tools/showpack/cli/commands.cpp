@@ -9,7 +9,6 @@
 
 #include "framework/exceptions.h"
 #include "tools/showpack/api/showpack.h"
-#include "tools/showpack/check/outside_files.h"
 #include "tools/showpack/cli/command_table.h"
 #include "tools/showpack/cli/options.h"
 #include "tools/showpack/io/errors.h"
@@ -148,12 +147,8 @@ int RunBuild(int argc, char** argv, FILE* out, FILE* err) {
     showpack::LoadSettings settings;
     settings.strict = a.Has("--strict");
     if (const int code = PrintResult(showpack::LoadDescription(path, settings, show), out, err)) return code;
-    if (!a.Has("--allow-outside")) {
-      showpack::Result outside;
-      outside.problems = OutsideFileProblems(show->Model(), DirName(path));
-      if (!outside.problems.empty()) outside.exitCode = kExitInvalidShow;
-      if (const int code = PrintResult(outside, out, err)) return code;
-    }
+    if (!a.Has("--allow-outside"))
+      if (const int code = PrintResult(showpack::CheckOutsideFiles(*show, DirName(path)), out, err)) return code;
     return BuildAndReport(*show, RuntimeOf(a), a.Has("--runtime"), target, out, err);
   } catch (const ShowpackError& e) {
     return Report(e, err);

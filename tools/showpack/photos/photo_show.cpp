@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "picture/rgb_image.h"
@@ -13,6 +14,7 @@
 #include "tools/showpack/description/description.h"
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/files.h"
+#include "tools/showpack/io/progress.h"
 #include "tools/showpack/description/names.h"
 #include "tools/showpack/prepare/exif_reader.h"
 #include "tools/showpack/prepare/jpeg_recode.h"
@@ -137,10 +139,11 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
       scan.skipped.push_back(ValidUtf8(input) + ": not found");
     }
   }
-  const bool terminal = progress && isatty(fileno(progress));
+  std::unique_ptr<ProgressLine> line;
+  if (progress) line.reset(new ProgressLine(progress, "checking pictures", (double)files.size(), "files"));
   size_t checked = 0;
   for (const std::string& file : files) {
-    if (terminal) fprintf(progress, "\rchecking pictures: %zu of %zu", ++checked, files.size()), fflush(progress);
+    if (line) line->Update((double)checked++);
     FoundPhoto photo;
     // A description is UTF-8 text: a file whose name is other bytes cannot be named in it.
     if (!WellFormedUtf8(file)) {
@@ -151,7 +154,7 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
     if (why.empty()) scan.photos.push_back(photo);
     else scan.skipped.push_back(file + ": " + why);
   }
-  if (terminal) fprintf(progress, "\r%50s\r", "");
+  line.reset();
   if (options.order == "date")
     std::stable_sort(scan.photos.begin(), scan.photos.end(),
                      [](const FoundPhoto& a, const FoundPhoto& b) { return a.sortDate < b.sortDate; });

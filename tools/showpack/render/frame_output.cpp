@@ -193,7 +193,7 @@ std::unique_ptr<FrameOutput> OpenFrameOutput(const std::string& path, const Fram
   if (IsGifName(path)) return std::unique_ptr<FrameOutput>(new GifOutput(path, f));
   if (IsMp4Name(path)) {
 #ifdef _WIN32
-    Fail(kExitUsage, path + ": this showpack.exe writes no MP4 (Windows offers it no H.264 encoder here); render to a .gif or to a folder of PNG frames");
+    Fail(kExitUsage, path + ": showpack.exe makes no MP4; render to OUT.gif or to a folder of PNG frames (the Linux showpack makes MP4s with ffmpeg)");
 #else
     return std::unique_ptr<FrameOutput>(new FfmpegPipe(path, f.width, f.height, f.fps));
 #endif

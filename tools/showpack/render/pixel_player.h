@@ -15,6 +15,8 @@ struct MediaStart {
   const class MediaItem* media = nullptr;
   bool play = true;      // false: a stop
   bool looping = false;  // repeats until stopped
+  int passes = 1;        // a play that waits until done: how many times it plays
+  POINT at = {0, 0};     // a video: where its window stands
 };
 
 class PixelPlayer : public NativeItemPlayer {

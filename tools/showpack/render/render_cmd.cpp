@@ -109,12 +109,14 @@ void Report(const RenderArgs& a, FrameOutput& output, const Playing& played, FIL
   const std::vector<MediaStart>& media = played.media;
   bool mixed = false;
   std::string why = "only an MP4 gets sound";
+  std::vector<std::string> warnings = played.warnings;
 #ifndef _WIN32
   if (!media.empty() && IsMp4Name(a.output))
-    mixed = MixAudio(a.output, media, a.from, a.from + output.frames / a.fps, &why);
+    mixed = MixAudio(a.output, media, a.from, a.from + output.frames / a.fps, &why, &warnings);
 #endif
+  for (const std::string& w : warnings) fprintf(err, "showpack: warning: %s\n", w.c_str());
   if (!media.empty())
-    fprintf(out, "  sound: %s\n", mixed ? "the WAV and MP3 items are mixed into the video (MIDI and video are not)" : why.c_str());
+    fprintf(out, "  sound: %s\n", mixed ? "the show's sound is mixed into the video (WAV, MP3, MIDI and the videos' own)" : why.c_str());
   for (const MediaStart& m : media)
     fprintf(out, "  at %8.3f s: %s\n", m.seconds, m.what.c_str());
 }
@@ -129,9 +131,11 @@ const CommandOptions kRenderOptions = {
     "typical machine's speed, moves, loops), and writes what the screen shows:\n",
     kRenderOptionList, sizeof kRenderOptionList / sizeof kRenderOptionList[0],
     "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
-    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV and MP3 items are mixed into an\n"
-    "MP4's sound from when they start until they are stopped; MIDI and video are not played, and a\n"
-    "play that waits until done does not hold the show. When each medium starts is listed.\n"
+    "desktop and wallpaper snapshots as a grey-blue stand-in. WAV, MP3 and MIDI items (the last\n"
+    "through fluidsynth) are mixed into an MP4's sound from when they start until they are stopped;\n"
+    "a video's frames show in its window (natively, through ffmpeg). A play that waits until done\n"
+    "holds the show as long as the medium lasts (MP3s and videos natively). When each medium\n"
+    "starts is listed.\n"
     "A description is checked and its pictures made ready as build does, with the same messages.\n",
     nullptr, 0, false};
 

@@ -9,6 +9,7 @@
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/render_clock.h"
 #include "tools/showpack/render/render_scene.h"
+#include "tools/showpack/render/video_layer.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ void PlayShow(const std::vector<BYTE>& payload, const RenderSpan& a, FrameSink* 
         LoopProperty& loop = static_cast<LoopEndItem*>(items.ItemAt(i))->loop;
         if (loop.forever || loop.passes < 0) loop.forever = 0, loop.passes = 1;
       }
-  Progress progress(sink, line, a.from);
+  // the video window over the screen, on the frames' way to the sink
+  VideoLayer video(sink, player.media, a.fps);
+  Progress progress(sink ? &video : nullptr, line, a.from);
   clock.Attach(&progress, &canvas.screen);
   scene.SetFill(RGB(0, 0, 0));  // the show thread's first step
   PlayItems(items, nullptr, &scene);
@@ -77,6 +80,7 @@ void PlayShow(const std::vector<BYTE>& payload, const RenderSpan& a, FrameSink* 
   played.seconds = clock.NowSeconds();
   played.over = a.to < 0 && clock.Over();
   played.media = player.media;
+  played.warnings = video.warnings;
   afterwards(played);
 }
 

@@ -23,6 +23,7 @@ struct Playing {
   double seconds = 0;  // where the show ended, or the span's end
   bool over = false;   // stopped at the span's end
   std::vector<MediaStart> media;  // of the items of this playing, gone when it returns
+  std::vector<std::string> warnings;  // what of the show the frames could not show (a video)
 };
 
 // One playing of the show from its payload on a fresh clock: every frame in [from, to) to sink (or

@@ -228,6 +228,11 @@ struct HttpServer::Impl {
         }
         c.deadline = c.opened + std::chrono::seconds(kHeadSeconds) +
                      std::chrono::seconds(c.request.contentLength / kBodyBytesPerSecond);
+        // A client that waits to be asked for its body (curl does) is asked, now that it may send it.
+        if (c.request.contentLength > c.buffer.size() - c.headEnd && c.request.Header("expect") == "100-continue") {
+          static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+          send(c.socket, kContinue, (int)sizeof kContinue - 1, kSendFlags);
+        }
       }
       if (c.buffer.size() >= c.headEnd + c.request.contentLength) return HandOff(c), false;
     }

@@ -125,7 +125,8 @@ std::string StudioRequest::Param(const std::string& name) const {
 
 void StudioReply::Reply(int code, const Json& json) {
   status = code;
-  SetContent(json.dump(), kJsonType);
+  // A file name on disk need not be UTF-8: such bytes are answered as U+FFFD, never as a failure.
+  SetContent(json.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
 }
 
 StudioApi::StudioApi(const std::string& description) : description_(description), folder_(DirName(description)) {

@@ -1,6 +1,7 @@
 #include "tools/showpack/render/audio_mix.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +32,33 @@ bool Run(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A General MIDI soundfont that Debian's packages put in place, or "".
+std::string SoundFont() {
+  static const char* const kFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                       "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"};
+  struct stat st;
+  for (const char* font : kFonts)
+    if (stat(font, &st) == 0 && S_ISREG(st.st_mode)) return font;
+  return "";
+}
+
+// A MIDI file played by the software synthesiser fluidsynth into a WAV file.
+bool SynthesiseMidi(const std::string& midi, const std::string& wav) {
+  const std::string font = SoundFont();
+  return !font.empty() && Run({"fluidsynth", "-ni", "-q", "-F", wav, "-r", "44100", font, midi});
+}
+
+// Whether a video file holds a sound track.
+bool HasSound(const std::string& video) {
+  return Run({"sh", "-c", "ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 \"$0\" | grep -q .", video});
+}
+
+std::string Name(const MediaItem& m) { return (const char*)m.name.text; }
+
 }  // namespace
 
-bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, double from, double to, std::string* why) {
+bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, double from, double to, std::string* why,
+              std::vector<std::string>* warnings) {
   std::vector<Clip> clips;
   for (const MediaStart& e : events) {
     if (!e.media) continue;
@@ -41,7 +66,7 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
     for (Clip& c : clips)
       if (c.media == e.media && c.end > e.seconds) c.end = e.seconds;
     const int type = e.media->mediaType;
-    if (e.play && (type == kMediaWave || type == kMediaMp3) && e.media->dataSize() > 0)
+    if (e.play && type != kMediaNone && e.media->dataSize() > 0)
       clips.push_back(Clip{e.media, e.seconds, to, e.looping, ""});
   }
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", video};
@@ -51,11 +76,34 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
   for (size_t i = 0; i < clips.size(); ++i) {
     Clip& c = clips[i];
     if (c.end <= from || c.start >= to || c.end <= c.start) continue;
-    c.file = base + std::to_string(i) + (c.media->mediaType == kMediaMp3 ? ".mp3" : ".wav");
-    FILE* f = fopen(c.file.c_str(), "wb");
+    const int type = c.media->mediaType;
+    const std::string stored = base + std::to_string(i) +
+                               (type == kMediaMp3 ? ".mp3" : type == kMediaMidi ? ".mid" : type == kMediaVideo ? ".avi" : ".wav");
+    FILE* f = fopen(stored.c_str(), "wb");
     const bool ok = f && fwrite(c.media->data.data(), 1, c.media->dataSize(), f) == c.media->dataSize();
     if (f) fclose(f);
+    c.file = stored;
     if (!ok) continue;
+    if (type == kMediaVideo && !HasSound(stored)) {  // a silent video adds nothing
+      remove(stored.c_str());
+      c.file.clear();
+      continue;
+    }
+    if (type == kMediaMidi) {
+      // what the saver's MIDI device plays, through fluidsynth
+      const std::string wav = base + std::to_string(i) + ".synth.wav";
+      const bool synthesised = SynthesiseMidi(stored, wav);
+      remove(stored.c_str());
+      c.file = wav;
+      if (!synthesised) {
+        remove(wav.c_str());
+        c.file.clear();
+        warnings->push_back("the MIDI item \"" + Name(*c.media) + "\" is silent in the render: no software synthesiser " +
+                            (SoundFont().empty() ? "soundfont" : "(fluidsynth)") +
+                            " (Debian's fluidsynth and timgm6mb-soundfont give it sound)");
+        continue;
+      }
+    }
     if (c.looping) args.insert(args.end(), {"-stream_loop", "-1"});
     args.insert(args.end(), {"-i", c.file});
     ++inputs;
@@ -71,7 +119,7 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
   }
   bool mixed = false;
   if (inputs == 0) {
-    *why = "no WAV or MP3 plays within the video";
+    *why = "no WAV, MP3 or MIDI plays within the video";
   } else {
     filter += labels + (inputs > 1 ? "amix=inputs=" + std::to_string(inputs) + ":normalize=0[mix]" : "anull[mix]");
     const std::string out = video + ".mixed.mp4";
