@@ -100,7 +100,7 @@ BOOL ScreenSaverApp::OpenPayload() {
                               nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FALSE;
   CHandleFile file(handle);  // closed after the archive
-  if (!showFile.Open(__argv[0])) return FALSE;
+  if (!showFile.Open(self)) return FALSE;
   if (showFile.Size() <= kPayloadOffset) {
     loadReport.failure = kLoadNoShow;  // the runtime alone
     return FALSE;
