@@ -368,6 +368,16 @@ TEST_F(StudioHostileTest, ABuildEmbedsOnlyWhatTheAuthorChose) {
   }
   Close();
 
+  // A description from elsewhere, opened as it came, that names a private file: not embedded either.
+  WriteBytes(description, show("../secret.txt", "media"));
+  Open();
+  remove((folder + "show.scr").c_str());
+  auto opened = Post("/api/build", "{}");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 422) << opened->body.substr(0, 300);
+  EXPECT_FALSE(Exists(folder + "show.scr"));
+  Close();
+
   // The command line: a description from elsewhere that names a private file.
   WriteBytes(dir + "foreign.json", show("../secret.txt", "media"));
   rename((dir + "foreign.json").c_str(), (folder + "foreign.json").c_str());

@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "showpack_fixture.h"
@@ -272,6 +275,47 @@ TEST_F(StudioTransportTest, ThePortIsThisStudiosAlone) {
     close(s);
   }
   EXPECT_EQ(Exchange(ShowRequest()), 200);
+}
+
+// A stop ends the server within its grace even while a worker is held by work that cannot be cut:
+// Run says so, and leaves that worker to end on its own.
+TEST(StudioHttpServerTest, AStopIsNotHeldUpByWorkThatCannotBeCut) {
+  struct State {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false, release = false;
+  };
+  auto state = std::make_shared<State>();
+  HttpServer server({1}, 1024, [](const HttpRequest&, HttpReply&) { return 0; },
+                    [state](HttpRequest&, HttpReply& reply) {
+                      std::unique_lock<std::mutex> hold(state->lock);
+                      state->started = true;
+                      state->changed.notify_all();
+                      state->changed.wait_for(hold, std::chrono::seconds(30), [&] { return state->release; });
+                      reply.body = "late";
+                    });
+  ASSERT_TRUE(server.Bind(0));
+  bool ended = true;
+  std::thread running([&] { ended = server.Run(); });
+  const int s = Connect(server.Port());
+  ASSERT_GE(s, 0);
+  SendAll(s, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  {
+    std::unique_lock<std::mutex> hold(state->lock);
+    ASSERT_TRUE(state->changed.wait_for(hold, std::chrono::seconds(10), [&] { return state->started; }));
+  }
+  const auto start = Clock::now();
+  server.Stop();
+  running.join();
+  EXPECT_FALSE(ended);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(kStopSeconds + 3));
+  {
+    std::lock_guard<std::mutex> hold(state->lock);
+    state->release = true;
+    state->changed.notify_all();
+  }
+  ReadUntilClosed(s, 3000);  // the worker answers and ends
+  close(s);
 }
 
 TEST(StudioRequestTest, TheParserTakesWhatBrowsersSendAndBoundsTheRest) {

@@ -153,58 +153,69 @@ Result CheckRuntime(const std::string& path, bool named) {
   });
 }
 
+namespace {
+
+// Writes the show with write(watcher). A show not validated yet is validated as it is written:
+// watcher is the pass, each picture made ready and checked on the workers a little ahead of the
+// writer, which writes what was checked. A show validated already is written from its sources
+// (watcher nullptr). done runs once the pass has found nothing the saver would refuse.
+template <class Write, class Done>
+void WriteValidating(Show& show, FILE* progress, Result& r, Write write, Done done) {
+  std::unique_ptr<ShowPass> pass;
+  if (show.prepared) AttachEmbeddedFiles(show.Model());
+  else pass.reset(new ShowPass(show.Model(), progress, ShowPass::Options()));
+  std::vector<Problem> notes;
+  try {
+    write(static_cast<WriteItemsWatcher*>(pass.get()));
+    if (pass) notes = pass->Finish();
+    done();
+  } catch (...) {
+    if (pass) Add(r, pass->Report());  // what was done is reported although a later step fails
+    throw;
+  }
+  if (pass) Add(r, pass->Report()), Add(r, notes);
+}
+
+}  // namespace
+
 Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress) {
   Result checked = CheckRuntime(runtime);
   if (!checked.ok()) return checked;
   if (runtime == target) return Run([&](Result&) { Fail(kExitUsage, "the output " + target + " is the runtime itself"); });
-  Result written = Run([&](Result& r) {
+  return Run([&](Result& r) {
     ShowDescription& d = show.Model();
-    // Not validated yet: each picture is made ready and checked on the workers a little ahead of the
-    // writer, which writes what was checked; what the saver would refuse ends the build before it
-    // is committed.
-    std::unique_ptr<ShowPass> pass;
-    if (show.prepared) AttachEmbeddedFiles(d);
-    else pass.reset(new ShowPass(d, progress, ShowPass::Options()));
-    std::vector<Problem> notes;
-    try {
-      AtomicOutput output(target);
-      FILE* in = OpenForReading(runtime);
-      if (!in) Fail(kExitRuntime, "runtime " + runtime + " cannot be read");
-      std::vector<char> buffer(1 << 16);
-      uint64_t copied = 0;
-      for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
-        if (fwrite(buffer.data(), 1, got, output.stream()) != got) {
-          fclose(in);
-          Fail(kExitIo, target + ": write failed");
-        }
-        copied += got;
+    AtomicOutput output(target);
+    FILE* in = OpenForReading(runtime);
+    if (!in) Fail(kExitRuntime, "runtime " + runtime + " cannot be read");
+    std::vector<char> buffer(1 << 16);
+    uint64_t copied = 0;
+    for (size_t got; (got = fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+      if (fwrite(buffer.data(), 1, got, output.stream()) != got) {
+        fclose(in);
+        Fail(kExitIo, target + ": write failed");
       }
-      fclose(in);
-      if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
-      StdioFile file(output.stream());
-      file.writeBehind = true;  // the commit syncs the file
+      copied += got;
+    }
+    fclose(in);
+    if (copied != kPayloadOffset) Fail(kExitRuntime, "runtime " + runtime + " changed while it was copied");
+    StdioFile file(output.stream());
+    file.writeBehind = true;  // the commit syncs the file
+    WriteValidating(show, progress, r, [&](WriteItemsWatcher* watcher) {
       try {
         CArchive ar(&file, CArchive::store, 1 << 16);
-        WriteShow(ar, d.items, d.version, nullptr, &d.form, pass.get());
+        WriteShow(ar, d.items, d.version, nullptr, &d.form, watcher);
         ar.Close();
       } catch (const CFileException&) {
         Fail(kExitIo, target + ": write failed (is the disk full?)");
       } catch (const CException&) {
         Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
       }
-      if (pass) notes = pass->Finish();
-      output.Commit();
-      built.showBytes = file.position;
-    } catch (...) {
-      if (pass) Add(r, pass->Report());  // what was done is reported although a later step fails
-      throw;
-    }
-    if (pass) Add(r, pass->Report()), Add(r, notes);
+    }, [&] { output.Commit(); });
     built.target = target;
     built.items = d.items.GetSize();
     built.version = d.version;
+    built.showBytes = file.position;
   });
-  return written;
 }
 
 std::string Describe(const Built& built) {
@@ -213,20 +224,21 @@ std::string Describe(const Built& built) {
 }
 
 Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress) {
-  Result r = Validate(show, progress);
-  if (!r.ok()) return r;
-  Result made = Run([&](Result&) {
+  return Run([&](Result& r) {
     ShowDescription& d = show.Model();
-    AttachEmbeddedFiles(d);
-    try {
-      payload = ::BuildPayload(d.items, d.version);
-    } catch (const CException&) {
-      Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
-    }
+    std::vector<BYTE> bytes;
+    WriteValidating(show, progress, r, [&](WriteItemsWatcher* watcher) {
+      try {
+        CMemWriteFile file(bytes);
+        CArchive ar(&file, CArchive::store);
+        WriteShow(ar, d.items, d.version, nullptr, nullptr, watcher);
+        ar.Close();
+      } catch (const CException&) {
+        Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
+      }
+    }, [] {});
+    payload.swap(bytes);
   });
-  r.exitCode = made.exitCode;
-  Add(r, made.problems);
-  return r;
 }
 
 #ifdef SS_SHOWPACK_RENDER

@@ -84,7 +84,7 @@ std::string Describe(const Built& built);
 // is written, each picture made ready and checked a little ahead of the writer, so that memory holds
 // a few pictures whatever the show's size; it stays as it was read.
 Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr);
-// The payload as the runtime reads it, the show validated first (unless done).
+// The payload as the runtime reads it, the show validated as it is written (unless done), as Build.
 Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress = nullptr);
 
 #ifdef SS_SHOWPACK_RENDER

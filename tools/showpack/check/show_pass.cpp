@@ -1,7 +1,6 @@
 #include "tools/showpack/check/show_pass.h"
 
 #include <string.h>
-#include <unistd.h>
 
 #include <new>
 
@@ -11,6 +10,7 @@
 #include "show/picture_item.h"
 #include "tools/showpack/check/runtime_check.h"
 #include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/progress.h"
 #include "tools/showpack/prepare/prepare_step.h"
 #include "tools/showpack/scr/embedded_sources.h"
 
@@ -89,12 +89,12 @@ struct ShowPassWork {
   PrepareTally tally;
   std::vector<Problem> report;
   size_t sourcesDone = 0;
-  bool terminal = false;
+  std::unique_ptr<ProgressLine> line;
   WorkPool pool;  // the last member: its workers are done before the jobs and the check go
 };
 
 ShowPass::ShowPass(ShowDescription& show, FILE* progress, Options options)
-    : show_(show), progress_(progress), options_(options), work_(new ShowPassWork(show)) {
+    : show_(show), options_(options), work_(new ShowPassWork(show)) {
   ShowPassWork& w = *work_;
   const int count = show.items.GetSize();
   w.jobOf.assign((size_t)count, -1);
@@ -114,9 +114,8 @@ ShowPass::ShowPass(ShowDescription& show, FILE* progress, Options options)
   }
   // Every worker busy and a picture or two ready for the writer; no more, as each holds its bytes.
   w.ahead = (size_t)WorkPool::ProcessorWorkers() + 2;
-#ifndef _WIN32
-  w.terminal = progress && options.prepare && isatty(fileno(progress)) != 0;
-#endif
+  if (progress && options.prepare)
+    w.line.reset(new ProgressLine(progress, "making pictures ready", (double)show.sources.size(), "files"));
 }
 
 ShowPass::~ShowPass() = default;
@@ -160,8 +159,7 @@ void ShowPass::FinishItem(int index) {
     }
   }
   auto src = show_.sources.find(item);
-  if (src != show_.sources.end() && w.terminal)
-    fprintf(progress_, "\rmaking pictures ready: %zu of %zu files", ++w.sourcesDone, show_.sources.size()), fflush(progress_);
+  if (src != show_.sources.end() && w.line) w.line->Update((double)++w.sourcesDone);
   w.check.Mend(index, found);
   w.check.Prepare(index);
   if (src == show_.sources.end()) return;
@@ -187,7 +185,7 @@ std::vector<Problem> ShowPass::Finish() {
     FinishItem(next_++);
   }
   Release(next_ - 1);
-  if (w.terminal) fprintf(progress_, "\r%60s\r", "");
+  w.line.reset();
   if (options_.prepare) w.tally.Report(w.report);
   w.check.ThrowProblems();
   return w.check.notes;

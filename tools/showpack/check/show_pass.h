@@ -27,7 +27,7 @@ class ShowPass : public WriteItemsWatcher {
     // is as it was read once the writer is past it.
     bool keep = false;
   };
-  // progress, when a terminal, shows how far the pass is.
+  // progress (nullptr: nowhere) shows how far the pass is making pictures ready.
   ShowPass(ShowDescription& show, FILE* progress, Options options);
   ~ShowPass() override;  // stops the workers
   ShowPass(const ShowPass&) = delete;
@@ -50,7 +50,6 @@ class ShowPass : public WriteItemsWatcher {
   void AddJobs(size_t upTo);
 
   ShowDescription& show_;
-  FILE* progress_;
   Options options_;
   std::unique_ptr<ShowPassWork> work_;
   int next_ = 0;  // the first item not finished yet

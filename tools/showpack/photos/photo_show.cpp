@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 
+#include "framework/exceptions.h"
+#include "framework/work_pool.h"
 #include "picture/rgb_image.h"
 #include "tools/showpack/check/content_check.h"
 #include "tools/showpack/description/description.h"
@@ -71,16 +74,33 @@ std::string CheckPhoto(const std::string& path, FoundPhoto& photo) {
   if (arithmetic && !RecodeWithHuffman(bytes.data(), bytes.size(), recoded, recodeWhy))
     return "damaged: the arithmetic-coded JPEG cannot be re-encoded (" + recodeWhy + ")";
   const std::vector<unsigned char>& shown = arithmetic ? recoded : bytes;
-  RgbImage image;
   SIZE size;
-  if (!image.ProbeSize(shown.data(), (DWORD)shown.size(), &size)) return "damaged: the picture does not decode";
+  if (ProbePicture(shown.data(), (DWORD)shown.size(), &size) != kProbeDecoded) return "damaged: the picture does not decode";
   const ExifInfo exif = ReadExif(bytes.data(), bytes.size());
   photo.path = path;
   photo.width = size.cx;
   photo.height = size.cy;
   if (exif.orientation >= 5) std::swap(photo.width, photo.height);  // shown upright
-  photo.sortDate = exif.dateTaken.empty() ? FileTime(path) : exif.dateTaken;
+  photo.sortDate = exif.dateTaken;  // else the file time, which the scan fills in
   return "";
+}
+
+// One file's check on a worker: each holds one file's bytes at a time.
+struct PhotoCheck {
+  std::string path;
+  FoundPhoto photo;
+  std::string why;
+};
+
+void CheckPhotoTask(void*, void* check) {
+  PhotoCheck& c = *static_cast<PhotoCheck*>(check);
+  try {
+    c.why = CheckPhoto(c.path, c.photo);
+  } catch (const std::bad_alloc&) {
+    c.why = "cannot be read: out of memory";
+  } catch (const CException&) {
+    c.why = "cannot be read: out of memory";
+  }
 }
 
 bool NameLess(const std::string& a, const std::string& b) {
@@ -139,20 +159,35 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
       scan.skipped.push_back(ValidUtf8(input) + ": not found");
     }
   }
+  // A description is UTF-8 text: a file whose name is other bytes cannot be named in it.
+  std::vector<std::string> named;
+  for (const std::string& file : files) {
+    if (WellFormedUtf8(file)) named.push_back(file);
+    else scan.skipped.push_back(ValidUtf8(file) + ": its name is not UTF-8 text, which a description cannot hold; rename it");
+  }
+  files.swap(named);
   std::unique_ptr<ProgressLine> line;
   if (progress) line.reset(new ProgressLine(progress, "checking pictures", (double)files.size(), "files"));
-  size_t checked = 0;
-  for (const std::string& file : files) {
-    if (line) line->Update((double)checked++);
-    FoundPhoto photo;
-    // A description is UTF-8 text: a file whose name is other bytes cannot be named in it.
-    if (!WellFormedUtf8(file)) {
-      scan.skipped.push_back(ValidUtf8(file) + ": its name is not UTF-8 text, which a description cannot hold; rename it");
+  // The files are checked on the workers, taken in order; what they find is kept in order.
+  std::vector<PhotoCheck> checks(files.size());
+  {
+    WorkPool pool(CheckPhotoTask, nullptr, WorkPool::ProcessorWorkers());
+    for (size_t i = 0; i < files.size(); ++i) {
+      checks[i].path = files[i];
+      pool.Add(&checks[i]);
+    }
+    for (size_t i = 0; i < checks.size(); ++i) {
+      if (line) line->Update((double)i);
+      pool.WaitFor((int)i);
+    }
+  }
+  for (PhotoCheck& c : checks) {
+    if (!c.why.empty()) {
+      scan.skipped.push_back(c.path + ": " + c.why);
       continue;
     }
-    const std::string why = CheckPhoto(file, photo);
-    if (why.empty()) scan.photos.push_back(photo);
-    else scan.skipped.push_back(file + ": " + why);
+    if (c.photo.sortDate.empty()) c.photo.sortDate = FileTime(c.path);
+    scan.photos.push_back(c.photo);
   }
   line.reset();
   if (options.order == "date")

@@ -158,14 +158,19 @@ PrepareResult PreparePictureBytes(const uint8_t* data, size_t size, const Prepar
   }
 
   if (scale) {
-    std::vector<uint8_t> upright(image.picture, image.picture + (size_t)w * h * 3);
+    // One full-size copy of the pixels at a time: a worker holds one picture, however large.
+    std::vector<uint8_t> turned;
     int uw = w, uh = h;
-    if (turn) OrientPixels(image.picture, w, h, orientation, upright, uw, uh);
-    image.Release(false);
+    if (turn) {
+      OrientPixels(image.picture, w, h, orientation, turned, uw, uh);
+      image.Release(false);
+    }
     int tw, th;
     FitInside(uw, uh, s.maxWidth, s.maxHeight, tw, th);
     std::vector<uint8_t> small((size_t)tw * th * 3);
-    AreaDownscale(upright.data(), uw, uh, small.data(), tw, th);
+    AreaDownscale(turn ? turned.data() : image.picture, uw, uh, small.data(), tw, th);
+    image.Release(false);
+    std::vector<uint8_t>().swap(turned);
     const bool ok = jpeg ? EncodeJpeg(small, tw, th, kScaledJpegQuality, r.bytes) : EncodePng(small, tw, th, r.bytes);
     if (!ok) {
       r.error = "the scaled picture cannot be encoded";

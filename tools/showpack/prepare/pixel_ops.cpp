@@ -16,36 +16,50 @@ void FitInside(int w, int h, int maxW, int maxH, int& tw, int& th) {
 }
 
 // One direction of the area average: n source samples to m (m <= n), each target the mean of the
-// source span it covers, partly covered samples weighted by their share.
-static void AveragePass(const float* src, int n, int stride, float* dst, int m, int dstStride, int channels) {
+// source span it covers, partly covered samples weighted by their share. Computes the targets
+// [from, to) only, from source samples [first, ...) held at src.
+static void AveragePass(const float* src, int n, int stride, float* dst, int m, int dstStride, int channels,
+                        int from, int to, int first) {
   const double step = (double)n / m;
-  for (int j = 0; j < m; ++j) {
+  for (int j = from; j < to; ++j) {
     const double a = j * step, b = (j + 1) * step;
     for (int c = 0; c < channels; ++c) {
       double sum = 0;
       for (int i = (int)a; i < n && i < b; ++i) {
         const double lo = i > a ? i : a, hi = i + 1 < b ? i + 1 : b;
-        sum += src[(size_t)i * stride + c] * (hi - lo);
+        sum += src[(size_t)(i - first) * stride + c] * (hi - lo);
       }
       dst[(size_t)j * dstStride + c] = (float)(sum / step);
     }
   }
 }
 
+// Across, then down, a band of target rows at a time: only the source rows of one band are held
+// averaged across, whatever the picture's size, and every sum is the one the two passes over the
+// whole picture make.
 void AreaDownscale(const uint8_t* src, int w, int h, uint8_t* dst, int tw, int th) {
-  std::vector<float> row((size_t)w * 3), mid((size_t)tw * 3 * h), column((size_t)h * 3), out((size_t)th * 3);
-  for (int y = 0; y < h; ++y) {
-    for (size_t i = 0; i < row.size(); ++i) row[i] = src[(size_t)y * w * 3 + i];
-    AveragePass(row.data(), w, 3, &mid[(size_t)y * tw * 3], tw, 3, 3);
-  }
-  for (int x = 0; x < tw; ++x) {
-    for (int y = 0; y < h; ++y) memcpy(&column[(size_t)y * 3], &mid[((size_t)y * tw + x) * 3], 3 * sizeof(float));
-    AveragePass(column.data(), h, 3, out.data(), th, 3, 3);
-    for (int y = 0; y < th; ++y)
-      for (int c = 0; c < 3; ++c) {
-        const float v = out[(size_t)y * 3 + c] + 0.5f;
-        dst[((size_t)y * tw + x) * 3 + c] = (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
-      }
+  const int kBand = 16;
+  const double step = (double)h / th;
+  std::vector<float> row((size_t)w * 3), column, out((size_t)th * 3), mid;
+  for (int j0 = 0; j0 < th; j0 += kBand) {
+    const int j1 = std::min(th, j0 + kBand);
+    const int first = (int)(j0 * step), last = std::min(h, (int)ceil(j1 * step));  // rows [first, last)
+    mid.resize((size_t)(last - first) * tw * 3);
+    column.resize((size_t)(last - first) * 3);
+    for (int y = first; y < last; ++y) {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = src[(size_t)y * w * 3 + i];
+      AveragePass(row.data(), w, 3, &mid[(size_t)(y - first) * tw * 3], tw, 3, 3, 0, tw, 0);
+    }
+    for (int x = 0; x < tw; ++x) {
+      for (int y = first; y < last; ++y)
+        memcpy(&column[(size_t)(y - first) * 3], &mid[((size_t)(y - first) * tw + x) * 3], 3 * sizeof(float));
+      AveragePass(column.data(), h, 3, out.data(), th, 3, 3, j0, j1, first);
+      for (int y = j0; y < j1; ++y)
+        for (int c = 0; c < 3; ++c) {
+          const float v = out[(size_t)y * 3 + c] + 0.5f;
+          dst[((size_t)y * tw + x) * 3 + c] = (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    }
   }
 }
 

@@ -110,6 +110,7 @@ struct HttpServer::Impl {
   std::vector<std::deque<Job>> lanes;
   std::vector<int> laneWorkers;
   std::vector<std::thread> workers;
+  int running = 0;  // workers not yet ended (under queueLock)
 
   std::string Head(const HttpReply& reply) const {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
@@ -241,8 +242,10 @@ struct HttpServer::Impl {
 
   // The whole request to its lane, or a refusal when the lane is full.
   void HandOff(Connection& c) {
-    c.request.body = c.buffer.substr(c.headEnd, c.request.contentLength);
-    std::string().swap(c.buffer);
+    c.buffer.erase(0, c.headEnd);
+    c.buffer.resize(c.request.contentLength);  // what came after the body is not read: one request a connection
+    c.request.body = std::move(c.buffer);
+    c.buffer = std::string();
     std::lock_guard<std::mutex> hold(queueLock);
     if (lanes[c.lane].size() >= kMaxQueued) {
       HttpReply reply;
@@ -333,7 +336,8 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(std::vector<int> lanes, size_t maxBody, Screen screen, Handler handler) : impl_(new Impl) {
+HttpServer::HttpServer(std::vector<int> lanes, size_t maxBody, Screen screen, Handler handler)
+    : impl_(std::make_shared<Impl>()) {
 #ifdef _WIN32
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
@@ -392,22 +396,37 @@ bool HttpServer::Bind(int port) {
 
 int HttpServer::Port() const { return impl_->port; }
 
-void HttpServer::Run() {
-  if (impl_->listener == kNoSocket) return;
+bool HttpServer::Run() {
+  if (impl_->listener == kNoSocket) return true;
+  impl_->running = 0;
   for (size_t lane = 0; lane < impl_->laneWorkers.size(); ++lane)
-    for (int i = 0; i < impl_->laneWorkers[lane]; ++i) impl_->workers.emplace_back([this, lane] { impl_->Work(lane); });
+    for (int i = 0; i < impl_->laneWorkers[lane]; ++i) {
+      ++impl_->running;
+      impl_->workers.emplace_back([self = impl_, lane] {
+        self->Work(lane);
+        std::lock_guard<std::mutex> hold(self->queueLock);
+        --self->running;
+        self->queued.notify_all();
+      });
+    }
   impl_->Loop();
+  bool ended;
   {
-    std::lock_guard<std::mutex> hold(impl_->queueLock);
+    std::unique_lock<std::mutex> hold(impl_->queueLock);
     impl_->stopping = true;
     impl_->queued.notify_all();
+    ended = impl_->queued.wait_for(hold, std::chrono::seconds(kStopSeconds), [&] { return impl_->running == 0; });
+    for (auto& lane : impl_->lanes) {
+      for (Job& job : lane) CloseSocket(job.socket);
+      lane.clear();
+    }
   }
-  for (std::thread& t : impl_->workers) t.join();
+  for (std::thread& t : impl_->workers) {
+    if (ended) t.join();
+    else t.detach();  // still at work that cannot be cut: the caller ends the process
+  }
   impl_->workers.clear();
-  for (auto& lane : impl_->lanes) {
-    for (Job& job : lane) CloseSocket(job.socket);
-    lane.clear();
-  }
+  return ended;
 }
 
 void HttpServer::Stop() { impl_->stopping = true; }

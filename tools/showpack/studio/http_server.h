@@ -39,14 +39,16 @@ class HttpServer {
   // is refused, never shared. False when it cannot be had.
   bool Bind(int port);
   int Port() const;
-  // Serves until Stop (from any thread, a signal handler included); returns once the workers ended.
-  void Run();
+  // Serves until Stop (from any thread, a signal handler included); then waits kStopSeconds for
+  // the workers to end. False when some are still at work: they are left running, and the caller
+  // should end the process.
+  bool Run();
   void Stop();
 
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;  // shared with the workers: one left at work outlives the server
 };
 
 // Limits of the reading thread (named for tests).
@@ -54,3 +56,4 @@ const int kHeadSeconds = 5;             // the head must be in this long after t
 const size_t kBodyBytesPerSecond = 1 << 20;  // then the body at least this fast
 const size_t kMaxReadingConnections = 128;
 const size_t kMaxConnectionsPerClient = 32;
+const int kStopSeconds = 5;

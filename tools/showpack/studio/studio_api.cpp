@@ -384,17 +384,22 @@ std::string StudioApi::ScrName() const {
   return name + ".scr";
 }
 
-// What a build from the page embeds is what the author chose: files in the show's folder, and those
-// that the description named when the studio opened it. Whatever else a saved description names
-// (a page, or another program, may have written it) is refused.
+// What a build from the page embeds is what the author chose: files in the show's folder, and the
+// pictures and media outside it that the description named when the studio opened it (a show made
+// by new). Whatever else a saved description names (a page, or another program, may have written
+// it) is refused, and so is what showpack build would take only with --allow-outside.
 std::vector<Problem> StudioApi::ForeignFiles(const ShowDescription& show) const {
   std::vector<Problem> problems;
   for (const EmbeddedFile& f : EmbeddedFiles(show, folder_)) {
-    if (!f.outside || openedPaths_.count(ResolvedPath(f.path))) continue;
+    if (!f.outside) continue;
+    const bool opened = openedPaths_.count(ResolvedPath(f.path)) > 0;
+    if (opened && f.pictureOrMedia) continue;
     Problem p;
     p.file = description_;
-    p.message = "file \"" + f.path + "\" lies outside the show's folder and was not in the show when the studio " +
-                "opened it: the studio embeds only those; copy it into the folder, or build with showpack build";
+    p.message = "file \"" + f.path + "\" lies outside the show's folder and " +
+                (opened ? std::string("is neither a picture nor media by its content")
+                        : std::string("was not in the show when the studio opened it")) +
+                ": the studio does not embed it; copy it into the folder, or build with showpack build";
     problems.push_back(p);
   }
   return problems;

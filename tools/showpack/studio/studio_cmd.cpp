@@ -3,6 +3,11 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 #include <sys/stat.h>
 
 #include <string>
@@ -133,8 +138,16 @@ int RunStudio(int argc, char** argv, FILE* out, FILE* err) {
     if (open && !browser.Open(address + "?token=" + token))
       fprintf(out, "no browser could be opened: open the address above\n");
     fflush(out);
-    server.Run();
+    const bool ended = server.Run();
     g_server = nullptr;
+    if (!ended) {
+      // A build under way cannot be cut: the process ends without waiting for it. The target is
+      // never replaced half made; the temporary file beside it stays.
+      fprintf(out, "showpack studio: stopped; the build under way was abandoned\n");
+      fflush(out);
+      lock.Release();
+      _exit(kExitOk);
+    }
     fprintf(out, "showpack studio: stopped\n");
     return kExitOk;
   } catch (const ShowpackError& e) {

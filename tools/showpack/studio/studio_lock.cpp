@@ -42,9 +42,10 @@ StudioLock::StudioLock(const std::string& description) : path_(description + ".l
 
 // The lock is the file held open without sharing for writing: a second studio cannot open it so,
 // and the system lets it go when the process ends, however it ends.
-StudioLock::~StudioLock() {
+void StudioLock::Release() {
   if (!handle_) return;
   CloseHandle((HANDLE)handle_);
+  handle_ = nullptr;
   DeleteFileA(path_.c_str());  // fails, harmlessly, once a rival holds it open
 }
 
@@ -84,10 +85,11 @@ void StudioLock::Update(const std::string& address) {
 
 // The lock is an flock on the file: taken atomically, let go by the kernel when the process ends,
 // however it ends. What the file says (the owner's process and address) is only for the message.
-StudioLock::~StudioLock() {
+void StudioLock::Release() {
   if (fd_ < 0) return;
   unlink(path_.c_str());  // while still held: a rival that opened this file sees it gone and starts anew
   close(fd_);
+  fd_ = -1;
 }
 
 bool StudioLock::Acquire(const std::string& address, std::string& why) {

@@ -9,7 +9,9 @@ class StudioLock {
  public:
   // The lock of description (DESCRIPTION.lock beside it).
   explicit StudioLock(const std::string& description);
-  ~StudioLock();  // lets the lock go and removes its file
+  ~StudioLock() { Release(); }
+  // Lets the lock go and removes its file (once).
+  void Release();
   StudioLock(const StudioLock&) = delete;
   StudioLock& operator=(const StudioLock&) = delete;
 

@@ -225,7 +225,7 @@ StudioServer::~StudioServer() { Stop(); }
 bool StudioServer::Bind(int port) { return impl_->http.Bind(port); }
 void StudioServer::SetRuntime(const std::string& path) { impl_->api.SetRuntime(path); }
 int StudioServer::Port() const { return impl_->http.Port(); }
-void StudioServer::Run() { impl_->http.Run(); }
+bool StudioServer::Run() { return impl_->http.Run(); }
 void StudioServer::Stop() {
   impl_->api.CancelWork();
   impl_->http.Stop();

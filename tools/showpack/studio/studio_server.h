@@ -19,8 +19,10 @@ class StudioServer {
   // Binds 127.0.0.1:port (0 picks a free port); false when the port cannot be had.
   bool Bind(int port);
   int Port() const;
-  // Serves until Stop (from any thread) or a POST to /api/quit.
-  void Run();
+  // Serves until Stop (from any thread) or a POST to /api/quit. False when work that cannot be cut
+  // (a build) was still under way a few seconds after: it is left running, and the caller should
+  // end the process.
+  bool Run();
   void Stop();
 
   struct Impl;
