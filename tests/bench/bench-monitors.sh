@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # bench-monitors.sh: the show on every monitor under Wine, on a TigerVNC display of 1920x1080
-# monitors (tests/e2e/monitors/xvnc-session.sh). A white 1920x1080 picture fades from black (4) at
-# effectSpeed 500 and at the default speed, and morphs from black (66), with one monitor and with three (the primary in the
-# middle, the copies on). Frames per second as the saver drew and presented them (its test log),
-# the three-monitor figure beside the one-monitor one of the same run as a ratio; and what the X
-# display showed at the centre of the last monitor (fade: levels seen there; morph: its changes
-# per second), which counts the copies that reached it.
+# monitors (tests/e2e/monitors/xvnc-session.sh). A white 1920x1080 picture fades from black (4) and
+# morphs from black (66), both at the default speed (as fast as the machine draws; a slower speed
+# paces the frames by the calibrated waits, which says nothing of the copies): with one monitor, with
+# three and the others black (the reference: the same display without copies), and with three and
+# the show on every monitor. Frames per second as the saver drew and presented them (its test
+# log), the copies' figure beside the reference as a ratio; and what the X display showed at the
+# centre of the last monitor (fade: distinct levels seen there; morph: its changes per second;
+# black monitors show none), which counts the copies that reached it.
 #   BENCH_RUNS  runs of each case (default 3)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,11 +39,9 @@ EveryMonitor() {  # NAME VALUE
   done
 }
 
-cases="fade4-500 fade4-default morph"
-WhiteEffectShow fade4-500 4 500
+cases="fade4-default morph"
 WhiteEffectShow fade4-default 4 100
 WhiteEffectShow morph 66 100
-for name in $cases; do EveryMonitor "$name" 1; done
 
 Fps() {  # NAME PREFIX: frames per second of the log line "PREFIX N frames... in T ms"
   LogValue "$1" "$2" | awk '{ n = $1; t = $(NF - 1); if (t > 0) printf "%.1f", n * 1000 / t; else print "?" }'
@@ -54,13 +54,14 @@ Rate() {  # SAMPLES: changes per second after the first sample
 }
 
 declare -A fps seen
-for layout in one three; do
-  if [ $layout = one ]; then
-    answer=$(Request "layout 1920x1080+0+0 0"); watchX=960
-  else
-    answer=$(Request "layout 1920x1080+0+0 1920x1080+1920+0 1920x1080+3840+0 1"); watchX=4800
-  fi
+layouts="one three-black three-every"
+for layout in $layouts; do
+  case $layout in
+    one) answer=$(Request "layout 1920x1080+0+0 0"); watchX=960 ;;
+    *) answer=$(Request "layout 1920x1080+0+0 1920x1080+1920+0 1920x1080+3840+0 1"); watchX=4800 ;;
+  esac
   [ "$answer" = ok ] || { echo "bench-monitors: the layout $layout was refused: $answer"; exit 1; }
+  for name in $cases; do EveryMonitor "$name" "$([ $layout = three-every ] && echo 1 || echo 0)"; done
   sleep 1
   for run in $(seq 1 "$runs"); do
     for name in $cases; do
@@ -82,12 +83,12 @@ for layout in one three; do
 done
 for name in $cases; do EveryMonitor "$name" 0; done
 
-printf "%-22s %14s %14s %8s   %s\n" case "1 monitor fps" "3 monitors fps" ratio "seen on the last monitor (1 / 3)"
+echo "frames per second drawn and presented; seen: on the last monitor's centre (levels, or changes/s for the morph)"
+printf "%-22s %8s %10s %10s %12s %16s\n" case "1 mon" "3 black" "3 every" "every/black" "seen 1/3 every"
 for run in $(seq 1 "$runs"); do
   for name in $cases; do
-    one=${fps[$name-one-$run]:-?} three=${fps[$name-three-$run]:-?}
-    unit="levels"; [ $name = morph ] && unit="changes/s"
-    printf "%-22s %14s %14s %8s   %s / %s %s\n" "$name (run $run)" "$one" "$three" "$(Ratio "$three" "$one")" \
-      "${seen[$name-one-$run]:-?}" "${seen[$name-three-$run]:-?}" "$unit"
+    one=${fps[$name-one-$run]:-?} black=${fps[$name-three-black-$run]:-?} every=${fps[$name-three-every-$run]:-?}
+    printf "%-22s %8s %10s %10s %12s %16s\n" "$name (run $run)" "$one" "$black" "$every" "$(Ratio "$every" "$black")" \
+      "${seen[$name-one-$run]:-?} / ${seen[$name-three-every-$run]:-?}"
   done
 done

@@ -246,6 +246,27 @@ TEST_F(DisplaySequenceTest, HideRestoresTheSavedBackgroundOrErasesWithTheFill) {
   }
 }
 
+TEST_F(DisplaySequenceTest, ASnapshotIsThePictureTheAuthorGaveAtTheScreensSizeElseTheStandIn) {
+  for (int given : {40, 1}) {
+    Paint(Photo);
+    PictureItem pic;
+    MakeImage(pic, given, given * 3 / 4 > 0 ? given * 3 / 4 : 1, [](int, int) { return RGB(10, 200, 30); });
+    pic.origin = kOriginDesktop;
+    pic.fitToScreen = 1;
+    ShowPictureItem item;
+    item.display.source = &pic;
+    PlayShowPicture(surface, item.display, scene);
+    EXPECT_EQ(pic.origin, kOriginOwnData);
+    if (given > 1) {
+      EXPECT_EQ(Differences([](int, int) { return RGB(10, 200, 30); }), "");
+    } else {
+      PixelBuffer standIn;
+      DrawSnapshotStandIn(kOriginDesktop, kW, kH, standIn);
+      EXPECT_EQ(Differences([&](int x, int y) { return standIn.Pixel(x, y); }), "");
+    }
+  }
+}
+
 TEST_F(DisplaySequenceTest, AOnePixelLineLeavesOutItsEndPointAndTheNullPenDrawsNothing) {
   for (int style : {0, 5}) {
     Paint([](int, int) { return RGB(0, 0, 0); });

@@ -119,15 +119,18 @@ PictureSurface* PixelSurface::PictureImage(PictureItem& pic, SIZE T, SIZE* D) {
   return ImageAt(picture, T);
 }
 
-void PixelSurface::SetSnapshot(int origin, const PixelBuffer& picture) { snapshots_[origin] = picture; }
-
+// A snapshot is of the screen's size. The picture the author gave the snapshot stands for it; the
+// one-pixel stand-in build stores when none was given gets the gradient.
 void PixelSurface::TakeSnapshot(PictureItem& pic) {
   const SIZE S = ScreenSize();
-  auto given = snapshots_.find(pic.origin);
-  if (given != snapshots_.end())
-    taken_[&pic] = given->second;
-  else
-    DrawSnapshotStandIn(pic.origin, S.cx, S.cy, taken_[&pic]);
+  PixelBuffer& taken = taken_[&pic];
+  RgbImage given;
+  if (given.Decode(pic.imageData.data(), pic.imageData.size()) && (given.width > 1 || given.height > 1) &&
+      given.Resize(S.cx, S.cy) && taken.Resize(S.cx, S.cy)) {
+    memcpy(taken.rgb.data(), given.scaled, taken.rgb.size());
+    return;
+  }
+  DrawSnapshotStandIn(pic.origin, S.cx, S.cy, taken);
 }
 
 bool PixelSurface::RenderText(PictureItem& pic, const CString* text) {

@@ -1,8 +1,8 @@
 // The display sequence's surface over the pixel buffers of a RenderCanvas: images are pixel
 // buffers, the screen is the canvas's, transitions run on the canvas with the engine the runtime
 // runs, and every transfer to the screen costs the rendered show's clock its modelled time. Text
-// pictures are rasterised by text_raster; desktop and wallpaper snapshots are the picture the
-// author gave for them, else a stand-in.
+// pictures are rasterised by text_raster; a desktop or wallpaper snapshot is the picture the author
+// gave for it, else a stand-in.
 #pragma once
 #include <map>
 
@@ -31,9 +31,6 @@ class PixelSurface : public DisplaySurface {
   void RunEffect(EffectRun& run, SceneContext& scene) override;
   void DrawLine(POINT from, POINT to, int penStyle, int penWidth, COLORREF colour) override;
 
-  // The snapshot pictures of a desktop or wallpaper origin (none: the stand-in).
-  void SetSnapshot(int origin, const PixelBuffer& picture);
-
  private:
   struct Text {
     PixelBuffer pixels;
@@ -46,7 +43,6 @@ class PixelSurface : public DisplaySurface {
   PictureSurface* screen_;
   std::map<const PictureItem*, Text> texts_;          // the text each text picture rendered last
   std::map<const PictureItem*, PixelBuffer> taken_;   // the snapshot each snapshot picture took over
-  std::map<int, PixelBuffer> snapshots_;              // by origin
 };
 
 // The stand-in of a desktop or wallpaper snapshot: a calm grey-blue gradient of the screen's size.
