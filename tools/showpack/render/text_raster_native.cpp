@@ -64,7 +64,7 @@ struct SizedFace {
     return s;
   }
 
-  bool Set(const FontChoice& choice, int lfHeight) {
+  bool Set(const FontChoice& choice, int lfHeight, int lfWidth) {
     face = FaceOf(choice);
     if (!face) return false;
     embolden = choice.emboldened;
@@ -78,7 +78,14 @@ struct SizedFace {
     int ppem = cell > 0 ? (int)(em * cell / (winAscent + winDescent) + 0.5) : -lfHeight;
     if (ppem < 1) ppem = 1;
     const double scale = ppem / em;  // pixels per font unit
+    // A width other than 0 is the average character width asked for: the letters are narrowed or
+    // widened from the font's own average at this size.
+    // widened from the font's own average at this size after hinting.
     if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)ppem)) return false;
+    const int average = os2 ? (int)(os2->xAvgCharWidth * scale + 0.5) : 0;
+    FT_Matrix stretch = {0x10000, 0, 0, 0x10000};
+    if (lfWidth != 0 && average > 0) stretch.xx = (FT_Fixed)(65536.0 * (lfWidth < 0 ? -lfWidth : lfWidth) / average + 0.5);
+    FT_Set_Transform(face, &stretch, nullptr);
     ascent = (int)(winAscent * scale + 0.5);
     descent = (int)(winDescent * scale + 0.5);
     const TT_Postscript* post = (const TT_Postscript*)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
@@ -215,9 +222,9 @@ bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, Pi
   std::lock_guard<std::mutex> hold(g_lock);
   Font font;
   const FontChoice choice = ChooseFont(pic.font);
-  if (!font.main.Set(choice, pic.font.lfHeight)) return false;
+  if (!font.main.Set(choice, pic.font.lfHeight, pic.font.lfWidth)) return false;
   const FontChoice link = LinkedFont(choice.family, pic.font.lfWeight > 550);
-  font.hasLinked = !link.file.empty() && font.linked.Set(link, pic.font.lfHeight);
+  font.hasLinked = !link.file.empty() && font.linked.Set(link, pic.font.lfHeight, pic.font.lfWidth);
 
   // The measure: lines end at each line feed, a carriage return before it not counted; each line
   // as wide as its characters' advances, every '&' counted.
