@@ -138,11 +138,14 @@ FontChoice ChooseFont(const LOGFONTA& font) {
   return FontChoice();
 }
 
-FontChoice LinkedFont(const std::string& family, bool bold) {
+FontChoice LinkedFont(const std::string& family, bool bold, bool italic) {
   for (const auto& link : kLinked)
     if (strcasecmp(family.c_str(), link[0]) == 0 && Installed_(link[1])) {
-      (void)bold;  // the link names the regular face, which serves bold texts as well
-      return FaceOf(link[1], false, false);
+      // The link names the regular face: a bold or italic text makes it so.
+      FontChoice choice = FaceOf(link[1], false, false);
+      choice.emboldened = bold;
+      choice.slanted = italic;
+      return choice;
     }
   return FontChoice();
 }

@@ -223,7 +223,7 @@ bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, Pi
   Font font;
   const FontChoice choice = ChooseFont(pic.font);
   if (!font.main.Set(choice, pic.font.lfHeight, pic.font.lfWidth)) return false;
-  const FontChoice link = LinkedFont(choice.family, pic.font.lfWeight > 550);
+  const FontChoice link = LinkedFont(choice.family, pic.font.lfWeight > 550, pic.font.lfItalic != 0);
   font.hasLinked = !link.file.empty() && font.linked.Set(link, pic.font.lfHeight, pic.font.lfWidth);
 
   // The measure: lines end at each line feed, a carriage return before it not counted; each line
