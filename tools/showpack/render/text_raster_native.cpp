@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -110,11 +111,24 @@ struct Font {
     return linked;
   }
 
+  // A face made bold: its outlines widened and heightened by a 24th of the em, growing to the right
+  // and downwards; the advances stay (as near as measured to Wine's emboldened faces).
+  static void Embolden(const SizedFace& f) {
+    FT_GlyphSlot slot = f.face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    const FT_Pos strength = FT_MulFix(f.face->units_per_EM, f.face->size->metrics.y_scale) / 24;
+    FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+    FT_Outline_Translate(&slot->outline, -strength / 2, -strength / 2);
+  }
+
   // Loads and renders the glyph one bit deep; false when it cannot.
   static bool Load(const SizedFace& f, FT_UInt glyph) {
     if (FT_Load_Glyph(f.face, glyph, FT_LOAD_TARGET_MONO)) return false;
-    if (f.embolden) FT_GlyphSlot_Embolden(f.face->glyph);
-    if (f.oblique) FT_GlyphSlot_Oblique(f.face->glyph);
+    if (f.embolden) Embolden(f);
+    if (f.oblique) {  // slanted by a quarter of the height, as Wine makes a face italic
+      FT_Matrix shear = {0x10000, 0x4000, 0, 0x10000};
+      FT_Outline_Transform(&f.face->glyph->outline, &shear);
+    }
     return FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_MONO) == 0;
   }
 
@@ -124,7 +138,7 @@ struct Font {
     FT_UInt glyph;
     const SizedFace& f = For(c, &glyph);
     if (FT_Load_Glyph(f.face, glyph, FT_LOAD_DEFAULT)) return 0;
-    if (f.embolden) FT_GlyphSlot_Embolden(f.face->glyph);
+    if (f.embolden) Embolden(f);
     return (int)((f.face->glyph->advance.x + 32) >> 6);
   }
 };
