@@ -91,11 +91,16 @@ BOOL ScreenSaverApp::OpenPayload() {
   ItemList& items = GetItemRegistry()->GetItemList();
   loadReport.failure = kLoadUnreadable;
   if (__argc < 1) return FALSE;
-  HANDLE handle = CreateFileA(__argv[0], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // By its wide name: the ANSI code page cannot spell every file name (a saver named "Łeba.scr" on
+  // a Western system).
+  WCHAR self[1024];
+  const DWORD length = GetModuleFileNameW(nullptr, self, 1024);
+  if (length == 0 || length >= 1024) return FALSE;
+  HANDLE handle = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FALSE;
   CHandleFile file(handle);  // closed after the archive
-  if (!showFile.Open(__argv[0])) return FALSE;
+  if (!showFile.Open(self)) return FALSE;
   if (showFile.Size() <= kPayloadOffset) {
     loadReport.failure = kLoadNoShow;  // the runtime alone
     return FALSE;

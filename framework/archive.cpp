@@ -121,7 +121,7 @@ void CArchive::WriteDword(DWORD value) {
   Write(b, 4);
 }
 
-void CArchive::ReadCString(CString& text) {
+void CArchive::ReadCString(CString& text, bool keepUtf16) {
   bool wide = false;
   DWORD length;
   for (;;) {
@@ -153,44 +153,54 @@ void CArchive::ReadCString(CString& text) {
     ReadExact(out, length);
     return;
   }
-  WORD* units = static_cast<WORD*>(malloc((size_t)bytes));
-  if (!units) throw CMemoryException();
-  try {
-    ReadExact(units, (size_t)bytes);
-    for (DWORD i = 0; i < length; ++i) {  // the stream is little-endian whatever the host is
-      const BYTE* p = reinterpret_cast<const BYTE*>(units + i);
-      units[i] = (WORD)(p[0] | (p[1] << 8));
-    }
-    text = WideToAnsi(units, length);
-  } catch (...) {
-    free(units);
-    throw;
+  CString utf16;
+  WORD* units = utf16.AllocateWide(length);
+  ReadExact(units, (size_t)bytes);
+  for (DWORD i = 0; i < length; ++i) {  // the stream is little-endian whatever the host is
+    const BYTE* p = reinterpret_cast<const BYTE*>(units + i);
+    units[i] = (WORD)(p[0] | (p[1] << 8));
   }
-  free(units);
+  text = keepUtf16 ? static_cast<CString&&>(utf16) : WideToAnsi(units, length);
 }
 
 void CArchive::WriteCString(const CString& text) {
   size_t length = text.GetLength();
-  BYTE prefix[7];
-  size_t n;
-  if (length < 0xFF) {
-    prefix[0] = (BYTE)length;
-    n = 1;
-  } else if (length < 0xFFFE) {
+  BYTE prefix[10];
+  size_t n = 0;
+  if (text.IsWide()) {  // 0xFF 0xFFFE, then the length in units in the shortest form
     prefix[0] = 0xFF;
-    prefix[1] = (BYTE)length;
-    prefix[2] = (BYTE)(length >> 8);
+    prefix[1] = 0xFE;
+    prefix[2] = 0xFF;
     n = 3;
+  }
+  BYTE* p = prefix + n;
+  if (length < 0xFF) {
+    p[0] = (BYTE)length;
+    n += 1;
+  } else if (length < 0xFFFE) {
+    p[0] = 0xFF;
+    p[1] = (BYTE)length;
+    p[2] = (BYTE)(length >> 8);
+    n += 3;
   } else {
     if (length > 0xFFFFFFFFu) throw CArchiveException(CArchiveException::generic);
-    prefix[0] = 0xFF;
-    prefix[1] = 0xFF;
-    prefix[2] = 0xFF;
-    for (int i = 0; i < 4; ++i) prefix[3 + i] = (BYTE)(length >> (8 * i));
-    n = 7;
+    p[0] = 0xFF;
+    p[1] = 0xFF;
+    p[2] = 0xFF;
+    for (int i = 0; i < 4; ++i) p[3 + i] = (BYTE)(length >> (8 * i));
+    n += 7;
   }
   Write(prefix, n);
-  if (length) Write(text.c_str(), length);
+  if (!length) return;
+  if (!text.IsWide()) {
+    Write(text.c_str(), length);
+    return;
+  }
+  const WORD* units = text.Units();
+  for (size_t i = 0; i < length; ++i) {
+    const BYTE pair[2] = {(BYTE)units[i], (BYTE)(units[i] >> 8)};
+    Write(pair, 2);
+  }
 }
 
 void CArchive::Transfer(int32_t& value) {

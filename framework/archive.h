@@ -28,7 +28,9 @@ class CArchive {
 
   DWORD ReadDword();
   void WriteDword(DWORD value);
-  void ReadCString(CString& text);
+  // A text stored in UTF-16 comes back in the ANSI code page, or as UTF-16 when keepUtf16.
+  void ReadCString(CString& text, bool keepUtf16 = false);
+  // An 8-bit text in the 8-bit form, a UTF-16 text in the UTF-16 form; each with the shortest prefix.
   void WriteCString(const CString& text);
 
   // Bytes the stream can still deliver when known ((uint64_t)-1 otherwise).

@@ -3,19 +3,27 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "framework/archive.h"
 #include "framework/exceptions.h"
 
-CString::CString(const char* text) { Assign(text, text ? strlen(text) : 0); }
-CString::CString(const char* bytes, size_t length) { Assign(bytes, length); }
-CString::CString(const CString& other) { Assign(other.data_, other.length_); }
-CString::CString(CString&& other) noexcept : data_(other.data_), length_(other.length_) {
+CString::CString(const char* text) { Assign(text, text ? strlen(text) : 0, false); }
+CString::CString(const char* bytes, size_t length) { Assign(bytes, bytes ? length : 0, false); }
+CString::CString(const CString& other) { Assign(other.data_, other.length_, other.wide_); }
+CString::CString(CString&& other) noexcept : data_(other.data_), length_(other.length_), wide_(other.wide_) {
   other.data_ = nullptr;
   other.length_ = 0;
+  other.wide_ = false;
 }
 CString::~CString() { free(data_); }
 
+CString CString::FromUnits(const WORD* units, size_t count) {
+  CString s;
+  s.Assign(reinterpret_cast<const char*>(units), count, true);
+  return s;
+}
+
 CString& CString::operator=(const CString& other) {
-  if (this != &other) Assign(other.data_, other.length_);
+  if (this != &other) Assign(other.data_, other.length_, other.wide_);
   return *this;
 }
 CString& CString::operator=(CString&& other) noexcept {
@@ -23,8 +31,10 @@ CString& CString::operator=(CString&& other) noexcept {
     free(data_);
     data_ = other.data_;
     length_ = other.length_;
+    wide_ = other.wide_;
     other.data_ = nullptr;
     other.length_ = 0;
+    other.wide_ = false;
   }
   return *this;
 }
@@ -33,57 +43,73 @@ CString& CString::operator=(const char* text) {
   return *this = static_cast<CString&&>(copy);
 }
 
+const WORD* CString::Units() const {
+  static const WORD kNone[1] = {0};
+  return data_ ? reinterpret_cast<const WORD*>(data_) : kNone;
+}
+
 void CString::Empty() {
   free(data_);
   data_ = nullptr;
   length_ = 0;
+  wide_ = false;
 }
 
 char* CString::Allocate(size_t length) {
-  if (length == 0) {
-    Empty();
-    return nullptr;
-  }
-  if (length > (size_t)-2) throw CMemoryException();
-  char* fresh = static_cast<char*>(calloc(length + 1, 1));
-  if (!fresh) throw CMemoryException();
-  free(data_);
-  data_ = fresh;
-  length_ = length;
+  Assign(nullptr, length, false);
   return data_;
 }
 
-void CString::Assign(const char* bytes, size_t length) {
-  if (length == 0 || !bytes) {
+WORD* CString::AllocateWide(size_t count) {
+  Assign(nullptr, count, true);
+  return reinterpret_cast<WORD*>(data_);
+}
+
+// bytes null: length zero characters.
+void CString::Assign(const char* bytes, size_t length, bool wide) {
+  if (length == 0) {
     Empty();
     return;
   }
-  char* fresh = static_cast<char*>(malloc(length + 1));
+  const size_t unit = wide ? 2 : 1;
+  if (length > ((size_t)-1) / unit - 1) throw CMemoryException();
+  const size_t size = (length + 1) * unit;
+  char* fresh = static_cast<char*>(malloc(size));
   if (!fresh) throw CMemoryException();
-  memcpy(fresh, bytes, length);
-  fresh[length] = 0;
+  if (bytes) {
+    memcpy(fresh, bytes, length * unit);
+    memset(fresh + length * unit, 0, unit);
+  } else {
+    memset(fresh, 0, size);
+  }
   free(data_);
   data_ = fresh;
   length_ = length;
+  wide_ = wide;
 }
 
 void CString::CutAtZero() {
-  if (data_) length_ = strlen(data_);
+  size_t n = 0;
+  while (n < length_ && UnitAt(n) != 0) ++n;
+  length_ = n;
   if (length_ == 0) Empty();
 }
 
 CString& CString::operator+=(const CString& other) {
   if (other.length_ == 0) return *this;
-  size_t total = length_ + other.length_;
-  char* fresh = static_cast<char*>(malloc(total + 1));
-  if (!fresh) throw CMemoryException();
-  if (length_) memcpy(fresh, data_, length_);
-  memcpy(fresh + length_, other.data_, other.length_);
-  fresh[total] = 0;
-  free(data_);
-  data_ = fresh;
-  length_ = total;
-  return *this;
+  if (length_ == 0) return *this = other;
+  const bool wide = wide_ || other.wide_;
+  CString joined;
+  if (wide) {
+    WORD* out = joined.AllocateWide(length_ + other.length_);
+    for (size_t i = 0; i < length_; ++i) out[i] = UnitAt(i);
+    for (size_t i = 0; i < other.length_; ++i) out[length_ + i] = other.UnitAt(i);
+  } else {
+    char* out = joined.Allocate(length_ + other.length_);
+    memcpy(out, data_, length_);
+    memcpy(out + length_, other.data_, other.length_);
+  }
+  return *this = static_cast<CString&&>(joined);
 }
 CString& CString::operator+=(const char* text) { return *this += CString(text); }
 
@@ -94,15 +120,25 @@ CString operator+(const CString& a, const CString& b) {
 }
 
 bool CString::operator==(const CString& other) const {
-  return length_ == other.length_ && (length_ == 0 || memcmp(data_, other.data_, length_) == 0);
+  return length_ == other.length_ && (length_ == 0 || (wide_ == other.wide_ && memcmp(data_, other.data_, length_ * UnitSize()) == 0));
 }
 
 int CString::ReverseFind(char c) const {
   for (size_t i = length_; i > 0; --i)
-    if (data_[i - 1] == c) return (int)(i - 1);
+    if (UnitAt(i - 1) == (WORD)(BYTE)c) return (int)(i - 1);
   return -1;
 }
-CString CString::Left(size_t count) const { return CString(data_, count < length_ ? count : length_); }
-CString CString::Mid(size_t first) const {
-  return first >= length_ ? CString() : CString(data_ + first, length_ - first);
+
+CString CString::Left(size_t count) const {
+  CString r;
+  r.Assign(data_, count < length_ ? count : length_, wide_);
+  return r;
 }
+
+CString CString::Mid(size_t first) const {
+  CString r;
+  if (first < length_) r.Assign(data_ + first * UnitSize(), length_ - first, wide_);
+  return r;
+}
+
+CString AnsiForm(const CString& text) { return text.IsWide() ? WideToAnsi(text.Units(), text.GetLength()) : text; }

@@ -51,6 +51,15 @@ CReadAtFile::~CReadAtFile() {
 
 bool CReadAtFile::Open(const char* path) {
   handle_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return Opened();
+}
+
+bool CReadAtFile::Open(const WCHAR* path) {
+  handle_ = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return Opened();
+}
+
+bool CReadAtFile::Opened() {
   LARGE_INTEGER size;
   if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return false;
   size_ = (uint64_t)size.QuadPart;

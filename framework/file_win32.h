@@ -35,6 +35,7 @@ class CReadAtFile : public CPositionalFile {
   CReadAtFile& operator=(const CReadAtFile&) = delete;
 
   bool Open(const char* path);
+  bool Open(const WCHAR* path);  // a name the ANSI code page cannot spell
   uint64_t Size() const { return size_; }
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
   // A window of the file, never the whole of a large file: the process has 2 GB of addresses.
@@ -42,6 +43,7 @@ class CReadAtFile : public CPositionalFile {
   void Unmap(void* token) override;
 
  private:
+  bool Opened();  // takes the size and the mapping of handle_
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   HANDLE mapping_ = nullptr;
   uint64_t size_ = 0;

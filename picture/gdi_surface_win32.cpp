@@ -66,7 +66,7 @@ void GdiSurface::TakeSnapshot(PictureItem& pic) {
 }
 
 bool GdiSurface::RenderText(PictureItem& pic, const CString* text) {
-  return RenderPictureText(pic, text ? text->c_str() : nullptr);
+  return RenderPictureText(pic, text);
 }
 
 SIZE GdiSurface::TextSize(PictureItem& pic) { return pic.image->GetSize(); }

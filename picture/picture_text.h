@@ -2,7 +2,9 @@
 // colours and alignment.
 #pragma once
 
+class CString;
 class PictureItem;
 
-// text: null or empty renders the item's whole text. False when it cannot be rendered.
-bool RenderPictureText(PictureItem& picture, const char* text);
+// text (a prefix of the item's text, in its form): null or empty renders the item's whole text.
+// False when it cannot be rendered.
+bool RenderPictureText(PictureItem& picture, const CString* text);

@@ -9,7 +9,7 @@
 namespace {
 
 // Every character is one unit wide and a line one unit high: what matters is which lines are empty.
-bool StandInExtent(void*, const char*, int length, SIZE* size) {
+bool StandInExtent(void*, const CString&, size_t, int length, SIZE* size) {
   size->cx = length;
   size->cy = 1;
   return true;
@@ -17,8 +17,8 @@ bool StandInExtent(void*, const char*, int length, SIZE* size) {
 
 }  // namespace
 
-bool RenderPictureText(PictureItem& picture, const char* text) {
-  if (!text || !*text) text = picture.text.c_str();
+bool RenderPictureText(PictureItem& picture, const CString* text) {
+  if (!text || text->IsEmpty()) text = &picture.text;
   RECT rect;
-  return MeasureTextLines(text, StandInExtent, nullptr, &rect);
+  return MeasureTextLines(*text, StandInExtent, nullptr, &rect);
 }

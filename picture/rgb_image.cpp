@@ -194,23 +194,25 @@ COLORREF TransparentTextKey(COLORREF window, COLORREF text)
   return (text & 0xFFFFFF) == window ? window ^ 0xFFFFFF : window;
 }
 
-bool MeasureTextLines(const char* text, TextExtentFn extent, void* context, RECT* rect)
+bool MeasureTextLines(const CString& text, TextExtentFn extent, void* context, RECT* rect)
 {
   LONG widest = 0;
   int lines = 1;
-  const char* start = text;
-  for (const char* p = text;; ++p) {
-    if (*p != '\n' && *p != '\0') continue;
-    int length = int(p - start);
-    if (*p == '\n' && length > 0 && p[-1] == '\r') --length;
+  const size_t length = text.GetLength();
+  size_t start = 0;
+  for (size_t i = 0;; ++i) {
+    const WORD c = i < length ? text.UnitAt(i) : 0;
+    if (c != '\n' && c != 0) continue;
+    int n = int(i - start);
+    if (c == '\n' && n > 0 && text.UnitAt(i - 1) == '\r') --n;
     SIZE size = {0, 0};
-    if (extent(context, start, length, &size) && size.cx > widest) widest = size.cx;
-    if (*p == '\0') break;
+    if (extent(context, text, start, n, &size) && size.cx > widest) widest = size.cx;
+    if (c == 0) break;
     ++lines;
-    start = p + 1;
+    start = i + 1;
   }
   SIZE letter = {0, 0};
-  extent(context, "W", 1, &letter);
+  extent(context, CString("W"), 0, 1, &letter);
   *rect = RECT{0, 0, widest, letter.cy * lines};
   return widest != 0;
 }

@@ -50,9 +50,11 @@ class RgbImage : public CObject {
   // Windows only. Renders text into a new picture: font (its quality byte is ORed with 3 and stays
   // so), on backColour when opaqueText, else on transparentKey (TransparentTextKey), with textAlign
   // as the DrawText format. The picture is 2 % wider than the measured text. False for a text that
-  // measures 0 wide or when a GDI object cannot be made.
+  // measures 0 wide or when a GDI object cannot be made. An 8-bit text is drawn with the ANSI text
+  // functions, a UTF-16 text with the wide ones (the same font, its face name read in the ANSI code
+  // page), so that every character shows whatever the system's code page.
   bool RenderText(LOGFONTA& font, COLORREF textColour, COLORREF backColour, BOOL opaqueText, int textAlign,
-                  const char* text);
+                  const CString& text);
 
   int width = 0, height = 0;              // the picture; 0 when there is none
   int scaledWidth = 0, scaledHeight = 0;  // the size last asked of Resize
@@ -84,10 +86,10 @@ CString UndecodableMessage(const CString& fileName, KitError error);
 
 // Windows only. The extent of a text of one or more lines in dc's font: (0, 0, W, H x lines) with W
 // the widest line and H the height of "W". False when W is 0.
-bool MeasureText(HDC dc, const char* text, RECT* rect);
+bool MeasureText(HDC dc, const CString& text, RECT* rect);
 
-// The line rule of MeasureText with the measuring left to `extent` (a text and its length in,
-// its size out). Lines end at each line feed, a carriage return before it not counted; the last
-// line runs to the end of the text.
-typedef bool (*TextExtentFn)(void* context, const char* text, int length, SIZE* size);
-bool MeasureTextLines(const char* text, TextExtentFn extent, void* context, RECT* rect);
+// The line rule of MeasureText with the measuring left to `extent` (the length characters of text
+// from first in, their size out). Lines end at each line feed, a carriage return before it not
+// counted; the last line runs to the end of the text (or to a zero character).
+typedef bool (*TextExtentFn)(void* context, const CString& text, size_t first, int length, SIZE* size);
+bool MeasureTextLines(const CString& text, TextExtentFn extent, void* context, RECT* rect);

@@ -2,16 +2,34 @@
 #include "picture/rgb_image.h"
 #include "kit/kit_alloc.h"
 
+#include <stddef.h>
+#include <string.h>
+
 namespace {
 
-bool GdiExtent(void* context, const char* text, int length, SIZE* size)
+bool GdiExtent(void* context, const CString& text, size_t first, int length, SIZE* size)
 {
-  return GetTextExtentPoint32A((HDC)context, text, length, size) != 0;
+  if (text.IsWide())
+    return GetTextExtentPoint32W((HDC)context, reinterpret_cast<LPCWSTR>(text.Units() + first), length, size) != 0;
+  return GetTextExtentPoint32A((HDC)context, text.c_str() + first, length, size) != 0;
+}
+
+// The font of a UTF-16 text: the same font record, the face name read as CreateFontIndirectA would.
+HFONT CreateWideFont(const LOGFONTA& font)
+{
+  LOGFONTW wide;
+  memcpy(&wide, &font, offsetof(LOGFONTA, lfFaceName));
+  char face[LF_FACESIZE + 1];
+  memcpy(face, font.lfFaceName, LF_FACESIZE);
+  face[LF_FACESIZE] = 0;
+  if (!MultiByteToWideChar(CP_ACP, 0, face, -1, wide.lfFaceName, LF_FACESIZE)) wide.lfFaceName[0] = 0;
+  wide.lfFaceName[LF_FACESIZE - 1] = 0;
+  return CreateFontIndirectW(&wide);
 }
 
 }  // namespace
 
-bool MeasureText(HDC dc, const char* text, RECT* rect) { return MeasureTextLines(text, GdiExtent, dc, rect); }
+bool MeasureText(HDC dc, const CString& text, RECT* rect) { return MeasureTextLines(text, GdiExtent, dc, rect); }
 
 bool RgbImage::DrawTransparent(HDC dc, int x, int y, COLORREF key)
 {
@@ -42,12 +60,12 @@ HBITMAP RgbImage::ComposeTransparent(HDC dc, int x, int y, int left, int top, in
 }
 
 bool RgbImage::RenderText(LOGFONTA& font, COLORREF textColour, COLORREF backColour, BOOL opaqueText, int textAlign,
-                          const char* text)
+                          const CString& text)
 {
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   font.lfQuality |= 3;
-  HFONT handle = CreateFontIndirectA(&font);
+  HFONT handle = text.IsWide() ? CreateWideFont(font) : CreateFontIndirectA(&font);
   HGDIOBJ oldFont = memory && handle ? SelectObject(memory, handle) : nullptr;
   RECT rect;
   bool ok = oldFont && MeasureText(memory, text, &rect);
@@ -67,7 +85,10 @@ bool RgbImage::RenderText(LOGFONTA& font, COLORREF textColour, COLORREF backColo
     SetBkColor(memory, fill);
     SetTextColor(memory, textColour);
     SetBkMode(memory, opaqueText ? OPAQUE : TRANSPARENT);
-    DrawTextA(memory, text, -1, &rect, UINT(textAlign));
+    if (text.IsWide())
+      DrawTextW(memory, reinterpret_cast<LPCWSTR>(text.Units()), (int)text.GetLength(), &rect, UINT(textAlign));
+    else
+      DrawTextA(memory, text.c_str(), -1, &rect, UINT(textAlign));
     SelectObject(memory, oldBitmap);
     ok = FromBitmap(bitmap, memory);
   }

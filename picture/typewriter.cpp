@@ -13,13 +13,13 @@ TypewriterPause PauseOfLineDelay(int32_t lineDelay) {
 
 bool SkipLineBreaks(const CString& text, int* i) {
   const int length = (int)text.GetLength();
-  const char* chars = text.c_str();
   if (*i < 0 || *i >= length) return false;
-  while (*i < length && (chars[*i] == '\n' || chars[*i] == '\r')) ++*i;
+  while (*i < length && (text.UnitAt((size_t)*i) == '\n' || text.UnitAt((size_t)*i) == '\r')) ++*i;
   return *i < length;
 }
 
 bool PrefixRect(int align, int x, int y, SIZE whole, SIZE prefix, RECT* rect) {
+  align &= ~kNoPrefixFormat;
   if (align == 1) {
     int left = x + (whole.cx - prefix.cx) / 2;
     *rect = RECT{left, y, left + prefix.cx, y + prefix.cy};

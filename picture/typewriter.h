@@ -18,8 +18,12 @@ TypewriterPause PauseOfLineDelay(int32_t lineDelay);
 // line breaks are left. The prefix to show is then the first *i + 1 characters.
 bool SkipLineBreaks(const CString& text, int* i);
 
+// The DrawText format's no-prefix flag: '&' is drawn as a character, not as a mnemonic prefix.
+const int kNoPrefixFormat = 0x800;
+
 // The rectangle of a prefix of size prefix within a whole text of size whole at (x, y): centred for
 // align 1, right-aligned for 2; false (no rectangle: drawn at the position) for any other value.
+// The no-prefix flag moves nothing and is left out of the comparison.
 bool PrefixRect(int align, int x, int y, SIZE whole, SIZE prefix, RECT* rect);
 
 // Types one character after the other while no stop is requested: step(i) shows the character at

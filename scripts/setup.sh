@@ -12,7 +12,7 @@ pkgs=(cmake make g++ clang llvm libclang-rt-14-dev dpkg-dev nasm
       g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 libz-mingw-w64-dev
       wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
       googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-      libgif-dev sox lame ffmpeg time libfreetype-dev libfontconfig-dev fonts-dejavu-core
+      libgif-dev sox lame ffmpeg time libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
       libturbojpeg0-dev libimage-exiftool-perl
       libcpp-httplib-dev libssl-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix chromium chromium-driver python3-selenium nodejs)
 pkgs+=(libx11-dev)  # the display sampler of the screen benchmarks

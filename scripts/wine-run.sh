@@ -61,6 +61,27 @@ if [ ! -f "$ready" ]; then
   if [ ! -f "$ready" ]; then make_prefix || exit 1; fi
   exec 9>&-
 fi
+# Font fallback as Windows has it: Windows links its faces to its CJK fonts (FontLink\SystemLink),
+# so that characters a face lacks still show. Here the faces shows name (Arial, MS Sans Serif, ...)
+# resolve to Debian's DejaVu or Liberation families, which are linked the same way to Noto Sans CJK
+# (fonts-noto-cjk, installed by setup). A link for a family that is not installed is never used.
+fontlink=$WINEPREFIX/.showsaver-fontlink-2
+cjk=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+if [ ! -f "$fontlink" ] && [ -f "$cjk" ]; then
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$fontlink" ]; then
+    key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    for family in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono" "Liberation Sans" "Liberation Serif" "Liberation Mono"; do
+      for face in "$family" "$family Bold"; do
+        env -u DISPLAY "$WINE" reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f </dev/null >/dev/null 2>&1
+      done
+    done
+    "$WINESERVER" -w || true
+    touch "$fontlink"
+  fi
+  exec 9>&-
+fi
 if [ "$1" = --prepare ]; then
   exit 0
 fi

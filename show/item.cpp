@@ -4,19 +4,24 @@
 
 #include "show/scramble.h"
 
+// A text keeps the form it was stored in; a text in UTF-16 is scrambled unit by unit.
+static void Scramble(CString& text, ScrambleDirection direction) {
+  if (!text.GetLength()) return;
+  if (text.IsWide())
+    ScrambleUnits(reinterpret_cast<WORD*>(text.GetBuffer()), (DWORD)text.GetLength(), direction);
+  else
+    ScrambleBlock(reinterpret_cast<BYTE*>(text.GetBuffer()), (DWORD)text.GetLength(), direction);
+}
+
 void TransferScrambledText(CArchive& ar, CString& text) {
   if (ar.IsLoading()) {
-    ar.ReadCString(text);
-    if (text.GetLength()) {
-      ScrambleBlock(reinterpret_cast<BYTE*>(text.GetBuffer()), (DWORD)text.GetLength(), scrambleRead);
-      text.CutAtZero();
-    }
+    ar.ReadCString(text, true);
+    Scramble(text, scrambleRead);
+    text.CutAtZero();
     return;
   }
   CString scrambled(text);
-  if (scrambled.GetLength())
-    ScrambleBlock(reinterpret_cast<BYTE*>(scrambled.GetBuffer()), (DWORD)scrambled.GetLength(),
-                  scrambleWrite);
+  Scramble(scrambled, scrambleWrite);
   ar.WriteCString(scrambled);
 }
 

@@ -34,7 +34,7 @@ class ItemProperty : public CObject {
   virtual void Transfer(CArchive& ar) = 0;
 };
 
-// A scrambled text field.
+// A scrambled text field, in the form it was stored in (8-bit or UTF-16).
 class TextProperty : public ItemProperty {
  public:
   CString text;

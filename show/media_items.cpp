@@ -104,6 +104,6 @@ BOOL LinkItem::Play(CDC*, int*, SceneContext* scene) {
   if (clearLink)
     scene->ClearLink();
   else
-    scene->SetLink(url, linkKey);
+    scene->SetLink(AnsiForm(url), linkKey);  // the browser is started with the 8-bit functions
   return TRUE;
 }

@@ -36,3 +36,8 @@ DWORD ScrambleBlock(BYTE* bytes, DWORD length, ScrambleDirection direction) {
   ScramblePiece(bytes, length, length, direction);
   return length;
 }
+
+void ScrambleUnits(WORD* units, DWORD count, ScrambleDirection direction) {
+  const WORD k = ScrambleKey(count);
+  for (DWORD i = 0; i < count; ++i) units[i] = (WORD)(direction == scrambleRead ? units[i] + k : units[i] - k);
+}

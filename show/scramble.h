@@ -14,3 +14,7 @@ BYTE ScrambleKey(DWORD length);
 DWORD ScrambleBlock(BYTE* bytes, DWORD length, ScrambleDirection direction);
 // The same for a piece of a longer field whose total length is fieldLength.
 void ScramblePiece(BYTE* bytes, size_t count, DWORD fieldLength, ScrambleDirection direction);
+// A text field stored in UTF-16: the same k, from its length in units, added to (or subtracted from)
+// every unit modulo 65536. A text whose units and unscrambled units are ASCII so reads as the same
+// characters as through the ANSI code page.
+void ScrambleUnits(WORD* units, DWORD count, ScrambleDirection direction);

@@ -207,6 +207,13 @@ TEST(Typewriter, LineBreaksAreSkippedAndTheLastCharacterEnds) {
   CString empty("");
   i = 0;
   EXPECT_FALSE(SkipLineBreaks(empty, &i));
+  const WORD units[] = {0x6771, '\r', '\n', 0x4EAC};  // a UTF-16 text counts units
+  const CString wide = CString::FromUnits(units, 4);
+  i = 1;
+  EXPECT_TRUE(SkipLineBreaks(wide, &i));
+  EXPECT_EQ(i, 3);
+  i = 4;
+  EXPECT_FALSE(SkipLineBreaks(wide, &i));
 }
 
 TEST(Typewriter, PrefixRectByAlignment) {
@@ -219,6 +226,12 @@ TEST(Typewriter, PrefixRectByAlignment) {
   ASSERT_TRUE(PrefixRect(1, 0, 0, SIZE{10, 20}, SIZE{13, 20}, &r));  // wider prefix: toward zero
   EXPECT_EQ(r.left, -1);
   for (int align : {0, 3, -1}) EXPECT_FALSE(PrefixRect(align, 10, 5, whole, part, &r));
+  // '&' drawn as a character (the no-prefix flag) places a prefix as its alignment alone does
+  ASSERT_TRUE(PrefixRect(1 | kNoPrefixFormat, 10, 5, whole, part, &r));
+  EXPECT_TRUE(SameRect(r, RECT{45, 5, 75, 25})) << Show(r);
+  ASSERT_TRUE(PrefixRect(2 | kNoPrefixFormat, 10, 5, whole, part, &r));
+  EXPECT_TRUE(SameRect(r, RECT{81, 5, 111, 25})) << Show(r);
+  EXPECT_FALSE(PrefixRect(kNoPrefixFormat, 10, 5, whole, part, &r));
 }
 
 struct Steps {

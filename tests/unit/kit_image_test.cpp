@@ -173,7 +173,7 @@ TEST(KitTransparent, KeyPixelsLeaveTheTarget) {
 
 // ---- text lines ------------------------------------------------------------------------------
 
-bool FixedExtent(void* calls, const char*, int length, SIZE* size) {
+bool FixedExtent(void* calls, const CString&, size_t, int length, SIZE* size) {
   ++*(int*)calls;
   *size = SIZE{7 * length, 13};
   return true;

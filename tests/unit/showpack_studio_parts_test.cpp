@@ -70,9 +70,12 @@ TEST(StudioPaths, UploadNamesAreOneSafePart) {
       {"photo.jpg", "photo.jpg"},
       {"C:\\Users\\me\\IMG 001.JPG", "IMG 001.JPG"},
       {"../../etc/passwd", "passwd"},
-      {"été à Paris.png", "_t_ _ Paris.png"},
+      {"été à Paris.png", "été à Paris.png"},  // the author's own name, in any language
+      {"Café – RainDrops.jpg", "Café – RainDrops.jpg"},
+      {"東京<1>|\"2\".jpg", "東京_1___2_.jpg"},       // only what Windows forbids is replaced
+      {"tab\there?.png", "tab_here_.png"},
       {"..png", "png"},
-      {"a;rm -rf *.png", "a_rm -rf _.png"},
+      {"a;rm -rf *.png", "a;rm -rf _.png"},
       {"NUL.png", "file_NUL.png"},
       {"", "file"},
       {"/", "file"},

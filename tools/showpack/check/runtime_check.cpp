@@ -73,7 +73,7 @@ Problem SaverCheck::ItemProblem(int i, Severity severity, const std::string& fie
   context.showIndex = i;
   context.kindName = KindName(item);
   context.location = i < (int)show_.locations.size() ? show_.locations[i] : "";
-  context.itemName = AnsiToUtf8(item.name.text.c_str());
+  context.itemName = TextToUtf8(item.name.text);
   Problem p = context.MakeProblem(severity, field, message);
   p.file = show_.file;
   return p;
@@ -129,11 +129,16 @@ void SaverCheck::Prepare(int i) {
   ShowItem* item = show_.items.ItemAt(i);
   g_lastMessage.clear();
   BOOL prepared = FALSE;
+  // Rendering a text raises its font's quality in place (showpack.exe renders with the system's
+  // fonts): what is stored stays the author's font.
+  PictureItem* picture = item->typeId == kPictureItem ? static_cast<PictureItem*>(item) : nullptr;
+  const LOGFONTA font = picture ? picture->font : LOGFONTA();
   try {
     prepared = item->Prepare();
   } catch (const CException&) {
     g_lastMessage = "out of memory";
   }
+  if (picture) picture->font = font;
   if (prepared) return;
   std::string said = g_lastMessage;
   for (char& c : said)

@@ -119,7 +119,7 @@ bool IsPhotoBuild(const ParsedOptions& a) {
     if (a.Has(kPhotoOptionList[i].name)) return true;
   if (a.operands.size() != 1) return a.operands.size() > 1;
   std::error_code ec;
-  return !EndsWithJson(a.operands[0]) || fs::is_directory(a.operands[0], ec);
+  return !EndsWithJson(a.operands[0]) || fs::is_directory(fs::u8path(a.operands[0]), ec);  // paths are UTF-8
 }
 
 // The photos' description is read as it is made, its paths relative to the current folder: no

@@ -225,7 +225,7 @@ ShowItem* DescriptionReader::Lookup(const std::string& key, FieldReader& r, cons
   for (int i = 0; i < show_.items.GetSize(); ++i) {
     ShowItem* it = show_.items.ItemAt(i);
     if (!it->HasUserList()) continue;
-    const std::string name = AnsiToUtf8(it->name.text.c_str());
+    const std::string name = TextToUtf8(it->name.text);
     names.push_back(name);
     if (name == key) named.push_back(it);
   }
@@ -372,13 +372,11 @@ void DescriptionReader::CheckFiles() {
     }
     CString& fileName = media ? static_cast<MediaItem*>(pf.item)->fileName : picture->fileName;
     if (!pf.fileNameGiven) {
-      std::string ansi;
-      uint32_t bad;
-      if (!Utf8ToAnsi(BaseName(given), ansi, bad)) {
-        r.Error("file", "the file's name cannot be stored in a show; give a \"fileName\" of Windows-1252 characters");
+      std::string problem;
+      if (!Utf8ToText(BaseName(given), fileName, problem)) {
+        r.Error("file", "the file's name cannot be stored in a show (it " + problem + "); give a \"fileName\"");
         continue;
       }
-      fileName = CString(ansi.data(), ansi.size());
     }
     DataBlock& block = media ? static_cast<MediaItem*>(pf.item)->data : picture->imageData;
     memcpy(block.Allocate((DWORD)src.head.size()), src.head.data(), src.head.size());

@@ -126,24 +126,17 @@ bool FieldReader::Text(const char* key, CString& out, size_t maxBytes) {
     Error(key, v->dump() + " is not a text (write it in double quotes)");
     return false;
   }
-  std::string ansi;
-  uint32_t bad = 0;
-  if (!Utf8ToAnsi(v->get<std::string>(), ansi, bad)) {
-    char cp[16];
-    snprintf(cp, sizeof cp, "U+%04X", bad);
-    Error(key, std::string("the character ") + cp +
-                   " cannot be stored: texts of a show use the Windows-1252 characters");
+  CString text;
+  std::string problem;
+  if (!Utf8ToText(v->get<std::string>(), text, problem)) {
+    Error(key, problem);
     return false;
   }
-  if (ansi.find('\0') != std::string::npos) {
-    Error(key, "a text cannot hold the character U+0000 (the runtime cuts the text there)");
-    return false;
-  }
-  if (ansi.size() > maxBytes) {
+  if (text.GetLength() > maxBytes) {
     Error(key, "is longer than " + std::to_string(maxBytes) + " characters");
     return false;
   }
-  out = CString(ansi.data(), ansi.size());
+  out = static_cast<CString&&>(text);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "show/display_items.h"
 #include "show/media_items.h"
 #include "show/picture_item.h"
+#include "picture/typewriter.h"
 #include "show/show_version.h"
 #include "tools/showpack/description/names.h"
 
@@ -248,8 +249,13 @@ void ReadFont(FieldReader& outer, LOGFONTA& font) {
   FieldReader r = outer.Nested(*v, "font");
   CString face;
   if (v->contains("face") && r.Text("face", face, 31)) {
-    memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    memcpy(font.lfFaceName, face.c_str(), face.GetLength());
+    if (face.IsWide()) {
+      r.Error("face", "a font's face name is stored in Windows-1252 characters; name the face as Windows "
+                      "lists it in English (\"MS Gothic\", \"Arial\")");
+    } else {
+      memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+      memcpy(font.lfFaceName, face.c_str(), face.GetLength());
+    }
   }
   for (const LongMember& m : kFontLongs) {
     int32_t value = (int32_t)(font.*m.member);
@@ -386,6 +392,55 @@ class FontPart : public ItemPart {
   void Names(std::vector<std::string>& out) const override { out.push_back("font"); }
 };
 
+// '&' is a character in every text showpack makes, never the mnemonic prefix of the runtime's text
+// drawing: a version that stores the alignment stores it with the no-prefix flag (a text without
+// '&' keeps its bytes), an older one stores each '&' doubled, which the runtime draws as one.
+bool HasAmpersand(const CString& text) {
+  for (size_t i = 0; i < text.GetLength(); ++i)
+    if (text.UnitAt(i) == '&') return true;
+  return false;
+}
+
+CString AmpersandsDoubled(const CString& text, bool doubled) {
+  std::vector<WORD> units;
+  for (size_t i = 0; i < text.GetLength(); ++i) {
+    const WORD c = text.UnitAt(i);
+    units.push_back(c);
+    if (c != '&') continue;
+    if (doubled) units.push_back('&');
+    else if (i + 1 < text.GetLength() && text.UnitAt(i + 1) == '&') ++i;
+  }
+  if (text.IsWide()) return CString::FromUnits(units.data(), units.size());
+  std::string bytes(units.begin(), units.end());
+  return CString(bytes.data(), bytes.size());
+}
+
+// After the text and its alignment: stores them so ('&' as a character), and describes them as the
+// author wrote them (the inverse). A lone '&' of a show made elsewhere stays, and the item's raw
+// record keeps what its fields cannot say.
+class AmpersandPart : public ItemPart {
+ public:
+  void Read(FieldReader&, ShowItem& item) const override {
+    PictureItem& p = static_cast<PictureItem&>(item);
+    if (!HasAmpersand(p.text)) return;
+    if (ShowVersion() > 4.31f) p.textAlign |= kNoPrefixFormat;
+    else p.text = AmpersandsDoubled(p.text, true);
+  }
+  void Write(Json& j, const ShowItem& item, const ShowItem& fresh) const override {
+    const PictureItem& p = static_cast<const PictureItem&>(item);
+    if (!(ShowVersion() > 4.31f) && j.contains("text")) j["text"] = TextJson(AmpersandsDoubled(p.text, false));
+    const int32_t align = p.textAlign & ~kNoPrefixFormat;
+    if (align == p.textAlign) return;
+    if (align == static_cast<const PictureItem&>(fresh).textAlign) {
+      j.erase("textAlign");
+    } else {
+      const char* name = kTextAligns.NameOf(align);
+      j["textAlign"] = name ? Json(name) : Json(align);
+    }
+  }
+  void Names(std::vector<std::string>&) const override {}
+};
+
 // An image picture's sourceKind, where 1 (a text) is the other kind.
 class SourceKindPart : public IntsPart<PictureItem, 1> {
  public:
@@ -439,6 +494,7 @@ const TextPart kPictureTextPart("text", PictureText);
 const auto kTextColoursPart = Colours<PictureItem>(Is<PictureItem>, kTextColours);
 const auto kTextAlignPart = Ints<PictureItem>(Is<PictureItem>, kTextFields);
 const FontPart kFontPart;
+const AmpersandPart kAmpersandPart;
 const EdgesPart kDisplayEdgesPart(DisplayPlacement);
 const auto kDisplayPlacementPart = Ints<PlacementProperty>(DisplayPlacement, kPlacementFields);
 const auto kDisplayColourPart = Colours<ColourProperty>(DisplayColour, kColourColour);
@@ -490,7 +546,7 @@ const std::vector<ItemKind>& Kinds() {
   static const std::vector<ItemKind> kinds = {
       {"picture", kPictureItem, false, MakeImage, {&kPicturePart, &kSourceKindPart, &kPictureFileNamePart}},
       {"text", kPictureItem, true, MakeText,
-       {&kPicturePart, &kPictureTextPart, &kTextColoursPart, &kTextAlignPart, &kFontPart}},
+       {&kPicturePart, &kPictureTextPart, &kTextColoursPart, &kTextAlignPart, &kFontPart, &kAmpersandPart}},
       {"show", kShowPictureItem, false, Make<ShowPictureItem>, kDisplay},
       {"move", kMovePictureItem, false, Make<MovePictureItem>, kDisplay},
       {"hide", kHidePictureItem, false, Make<HidePictureItem>, kDisplay},
@@ -543,7 +599,7 @@ Problem ItemContext::MakeProblem(Severity severity, const std::string& field, co
   return p;
 }
 
-Json TextJson(const CString& text) { return AnsiToUtf8(std::string(text.c_str(), text.GetLength())); }
+Json TextJson(const CString& text) { return TextToUtf8(text); }
 
 const char* KindName(const ShowItem& item) {
   const ItemKind* kind = KindOf(item);

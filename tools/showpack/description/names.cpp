@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "framework/cstring.h"
 #include "tools/showpack/cli/suggest.h"
 #include "transitions/effect_ids.h"
 
@@ -147,11 +148,126 @@ static void AppendUtf8(std::string& out, uint32_t cp) {
   } else if (cp < 0x800) {
     out += (char)(0xC0 | (cp >> 6));
     out += (char)(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += (char)(0xE0 | (cp >> 12));
     out += (char)(0x80 | ((cp >> 6) & 0x3F));
     out += (char)(0x80 | (cp & 0x3F));
+  } else {
+    out += (char)(0xF0 | (cp >> 18));
+    out += (char)(0x80 | ((cp >> 12) & 0x3F));
+    out += (char)(0x80 | ((cp >> 6) & 0x3F));
+    out += (char)(0x80 | (cp & 0x3F));
   }
+}
+
+// The character that starts at utf8[i]: its length in bytes (cp its code point), or 0 when no
+// well-formed character starts there.
+static int DecodeOne(const std::string& utf8, size_t i, uint32_t& cp) {
+  const unsigned char c = utf8[i];
+  const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + extra >= utf8.size() + (extra ? 0 : 1)) return 0;
+  cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char t = utf8[i + k];
+    if ((t & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return extra + 1;
+}
+
+// The code points of UTF-8 text; false at the first byte that starts no well-formed character.
+static bool DecodeUtf8(const std::string& utf8, std::vector<uint32_t>& out) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp;
+    const int n = DecodeOne(utf8, i, cp);
+    if (!n) return false;
+    out.push_back(cp);
+    i += n;
+  }
+  return true;
+}
+
+bool WellFormedUtf8(const std::string& text) {
+  std::vector<uint32_t> cps;
+  return DecodeUtf8(text, cps);
+}
+
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp;
+    const int n = DecodeOne(text, i, cp);
+    if (n) out.append(text, i, n), i += n;
+    else out += "\xEF\xBF\xBD", ++i;  // U+FFFD
+  }
+  return out;
+}
+
+static int Cp1252Byte(uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (int)cp;
+  for (int k = 0; k < 32; ++k)
+    if (kCp1252High[k] == cp) return 0x80 + k;
+  return -1;
+}
+
+bool Utf8ToText(const std::string& utf8, CString& text, std::string& problem) {
+  std::vector<uint32_t> cps;
+  if (!DecodeUtf8(utf8, cps)) {
+    problem = "is not valid UTF-8";
+    return false;
+  }
+  std::string ansi;
+  std::u16string units;
+  bool eightBit = true;
+  for (uint32_t cp : cps) {
+    if (cp == 0) {
+      problem = "holds the character U+0000, where the runtime cuts a text";
+      return false;
+    }
+    const int byte = Cp1252Byte(cp);
+    eightBit = eightBit && byte >= 0;
+    if (eightBit) ansi += (char)byte;
+    if (cp < 0x10000) {
+      units += (char16_t)cp;
+    } else {
+      units += (char16_t)(0xD800 + ((cp - 0x10000) >> 10));
+      units += (char16_t)(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  if (eightBit) {
+    text = CString(ansi.data(), ansi.size());
+  } else {
+    std::vector<WORD> w(units.begin(), units.end());
+    text = CString::FromUnits(w.data(), w.size());
+  }
+  return true;
+}
+
+std::u16string TextUnits(const CString& text) {
+  std::u16string out;
+  out.reserve(text.GetLength());
+  for (size_t i = 0; i < text.GetLength(); ++i)
+    out += (char16_t)(text.IsWide() ? text.UnitAt(i) : AnsiToCodePoint((unsigned char)text.UnitAt(i)));
+  return out;
+}
+
+std::string TextToUtf8(const CString& text) {
+  if (!text.IsWide()) return AnsiToUtf8(std::string(text.c_str(), text.GetLength()));
+  std::string out;
+  const size_t n = text.GetLength();
+  for (size_t i = 0; i < n; ++i) {
+    const WORD u = text.UnitAt(i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && text.UnitAt(i + 1) >= 0xDC00 && text.UnitAt(i + 1) < 0xE000) {
+      AppendUtf8(out, 0x10000 + (((uint32_t)u - 0xD800) << 10) + (text.UnitAt(i + 1) - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    }
+  }
+  return out;
 }
 
 std::string AnsiToUtf8(const std::string& ansi) {

@@ -42,5 +42,19 @@ std::string FormatColour(uint32_t colour);  // "#rrggbb"; only for values below 
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi, uint32_t& badCodePoint);
 std::string AnsiToUtf8(const std::string& ansi);
 
+class CString;
+// A text of a description as a show stores it: in Windows-1252 when every character is there (so a
+// show that needs nothing more keeps its bytes), otherwise in UTF-16. False, with a reason, for text
+// that is no UTF-8 or that holds U+0000 (the runtime cuts a text there).
+bool Utf8ToText(const std::string& utf8, CString& text, std::string& problem);
+// A stored text (either form) as UTF-8; a unit that is half of no pair becomes U+FFFD.
+std::string TextToUtf8(const CString& text);
+// Whether bytes are well-formed UTF-8 (a description can hold nothing else); the text with every
+// byte that is not part of a well-formed character shown as U+FFFD, for messages.
+bool WellFormedUtf8(const std::string& text);
+std::string ValidUtf8(const std::string& text);
+// A stored text as the UTF-16 units it shows (the 8-bit form through Windows-1252).
+std::u16string TextUnits(const CString& text);
+
 // The shortest decimal that reads back as the same float32 ("2.05", "4.5").
 std::string FormatVersion(float version);

@@ -1,5 +1,6 @@
 #include "tools/showpack/io/files.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -210,4 +211,22 @@ void AtomicOutput::Commit() {
     Fail(kExitIo, target_ + ": cannot replace it with the new file (" + strerror(errno) + ")");
 #endif
   temp_.clear();
+}
+
+bool ForbiddenInFileName(unsigned char c) { return c < 0x20 || c == 0x7F || (c < 0x80 && strchr("<>:\"/\\|?*", c)); }
+
+std::string PortableFileName(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) out += ForbiddenInFileName(c) ? '_' : (char)c;
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, with any extension.
+  std::string stem = out.substr(0, out.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = (char)toupper((unsigned char)c);
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  bool device = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+                stem[3] >= '1' && stem[3] <= '9';
+  for (const char* d : kDevices) device = device || stem == d;
+  if (device) out = "_" + out;
+  return out;
 }

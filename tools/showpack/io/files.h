@@ -44,6 +44,13 @@ std::string ExecutableDir(const char* argv0);
 std::string DirName(const std::string& path);   // "" or ending in a separator
 std::string BaseName(const std::string& path);  // after the last '/' or '\'
 bool IsAbsolutePath(const std::string& path);
+// A byte that Windows forbids in a file name: a control character or one of < > : " / \ | ? *.
+// (Every byte of a character outside ASCII is allowed.)
+bool ForbiddenInFileName(unsigned char c);
+// A file name (UTF-8) that every system can hold: what Windows forbids in a name (control
+// characters, < > : " / \ | ? *, a dot or space at the end, a device name such as CON or LPT1) is
+// replaced by '_' or taken away; every other character stays. "" when nothing is left.
+std::string PortableFileName(const std::string& name);
 bool MakeDirectories(const std::string& path);
 
 // A new file beside target, opened for writing; Commit renames it over the target, and destruction

@@ -110,10 +110,11 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 std::string Relative(const std::string& path, const std::string& dir) {
   std::error_code ec;
-  const fs::path base = fs::absolute(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-  fs::path rel = fs::absolute(path, ec).lexically_normal().lexically_relative(base.lexically_normal());
-  if (rel.empty()) return fs::absolute(path, ec).generic_string();
-  return rel.generic_string();
+  // Paths are UTF-8 on every system (showpack.exe runs in the UTF-8 code page): u8path, u8string.
+  const fs::path base = fs::absolute(fs::u8path(dir.empty() ? "." : dir), ec);
+  fs::path rel = fs::absolute(fs::u8path(path), ec).lexically_normal().lexically_relative(base.lexically_normal());
+  if (rel.empty()) return fs::absolute(fs::u8path(path), ec).generic_u8string();
+  return rel.generic_u8string();
 }
 
 // One item on one line, spaced as people write JSON: {"kind": "delay", "duration": 5000}.
@@ -143,20 +144,28 @@ PhotoScan ScanPhotos(const PhotoShowOptions& options, FILE* progress) {
   std::vector<std::string> files;
   for (const std::string& input : options.inputs) {
     std::error_code ec;
-    if (fs::is_directory(input, ec)) {
+    const fs::path in = fs::u8path(input);
+    if (fs::is_directory(in, ec)) {
       std::vector<std::string> inFolder;
-      for (fs::recursive_directory_iterator it(input, fs::directory_options::skip_permission_denied, ec), end;
+      for (fs::recursive_directory_iterator it(in, fs::directory_options::skip_permission_denied, ec), end;
            !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) inFolder.push_back(it->path().string());
+        if (it->is_regular_file(ec)) inFolder.push_back(it->path().u8string());
       if (ec) scan.skipped.push_back(input + ": the folder cannot be read completely");
       std::sort(inFolder.begin(), inFolder.end(), NameLess);
       files.insert(files.end(), inFolder.begin(), inFolder.end());
-    } else if (fs::exists(input, ec)) {
+    } else if (fs::exists(in, ec)) {
       files.push_back(input);
     } else {
-      scan.skipped.push_back(input + ": not found");
+      scan.skipped.push_back(ValidUtf8(input) + ": not found");
     }
   }
+  // A description is UTF-8 text: a file whose name is other bytes cannot be named in it.
+  std::vector<std::string> named;
+  for (const std::string& file : files) {
+    if (WellFormedUtf8(file)) named.push_back(file);
+    else scan.skipped.push_back(ValidUtf8(file) + ": its name is not UTF-8 text, which a description cannot hold; rename it");
+  }
+  files.swap(named);
   std::unique_ptr<ProgressLine> line;
   if (progress) line.reset(new ProgressLine(progress, "checking pictures", (double)files.size(), "files"));
   // The files are checked on the workers, taken in order; what they find is kept in order.

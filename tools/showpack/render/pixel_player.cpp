@@ -5,6 +5,7 @@
 #include "show/media_items.h"
 #include "tools/showpack/render/media_duration.h"
 #include "show/picture_item.h"
+#include "tools/showpack/description/names.h"
 
 void PixelPlayer::PrepareTexts(ItemList& items) {
   for (int i = 0; i < items.GetSize(); ++i) {
@@ -26,9 +27,9 @@ void PixelPlayer::Line(LineItem& item, SceneContext&) { PlayLine(surface_, item)
 void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext& scene) {
   MediaItem* m = static_cast<MediaItem*>(item.media.source);
   static const char* const kTypes[] = {"WAV", "AVI", "MP3", "none", "MIDI"};
-  std::string what = "play " + std::string(m ? (const char*)m->name.text : "?");
+  std::string what = "play " + std::string(m ? TextToUtf8(m->name.text) : "?");
   if (m) {
-    what += " (" + std::string((const char*)m->fileName);
+    what += " (" + TextToUtf8(m->fileName);
     if (m->mediaType >= 0 && m->mediaType <= 4) what += std::string(", ") + kTypes[m->mediaType];
     what += ")";
   }
@@ -47,5 +48,5 @@ void PixelPlayer::PlayMedia(PlayMediaItem& item, SceneContext& scene) {
 
 void PixelPlayer::StopMedia(StopMediaItem& item, SceneContext&) {
   MediaItem* m = static_cast<MediaItem*>(item.media.source);
-  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, "stop " + std::string(m ? (const char*)m->name.text : "?"), m, false});
+  media.push_back(MediaStart{canvas_.TickCount() / 1000.0, "stop " + std::string(m ? TextToUtf8(m->name.text) : "?"), m, false});
 }

@@ -10,7 +10,7 @@
 bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, PixelBuffer& out) {
   RgbImage image;
   LOGFONTA font = pic.font;
-  if (!image.RenderText(font, pic.textColour, pic.backColour, pic.opaqueText, pic.textAlign, text.c_str()) ||
+  if (!image.RenderText(font, pic.textColour, pic.backColour, pic.opaqueText, pic.textAlign, text) ||
       !out.Resize(image.width, image.height))
     return false;
   memcpy(out.rgb.data(), image.picture, out.rgb.size());

@@ -99,15 +99,15 @@ namespace {
 
 // A file name that every file system takes, from a stored name (which may carry a path).
 std::string SafeFileName(const std::string& stored) {
-  std::string base = BaseName(stored), out;
-  for (char c : base) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    strchr("._-+() ", c);
-    out += ok ? c : '_';
+  std::string out = PortableFileName(BaseName(stored));
+  while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);  // nothing hidden, no ".."
+  // A name fits every file system in 240 bytes; the end (with the extension) is kept, cut between
+  // two characters.
+  if (out.size() > 240) {
+    size_t from = out.size() - 240;
+    while (from < out.size() && ((unsigned char)out[from] & 0xC0) == 0x80) ++from;
+    out = out.substr(from);
   }
-  while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-  if (out.size() > 100) out = out.substr(out.size() - 100);
   return out;
 }
 
@@ -183,7 +183,7 @@ class Dumper {
 void Dumper::NameSources() {
   std::map<std::string, int> count;
   for (int i = 0; i < items_.GetSize(); ++i)
-    if (items_.ItemAt(i)->HasUserList()) ++count[AnsiToUtf8(items_.ItemAt(i)->name.text.c_str())];
+    if (items_.ItemAt(i)->HasUserList()) ++count[TextToUtf8(items_.ItemAt(i)->name.text)];
   // A unique, non-empty name is the reference; otherwise an id made from kind and position, and a
   // name that looks like such an id gets one too (an id is looked up before a name).
   std::set<std::string> ids;
@@ -191,7 +191,7 @@ void Dumper::NameSources() {
     for (int i = 0; i < items_.GetSize(); ++i) {
       const ShowItem* it = items_.ItemAt(i);
       if (!it->HasUserList() || needsId_.count(it)) continue;
-      const std::string name = AnsiToUtf8(it->name.text.c_str());
+      const std::string name = TextToUtf8(it->name.text);
       if (name.empty() || count[name] > 1 || ids.count(name) ||
           name.compare(0, 8, "picture-") == 0 || name.compare(0, 6, "media-") == 0 ||
           name.compare(0, 5, "text-") == 0) {
@@ -225,7 +225,7 @@ void Dumper::MatchLoops() {
 }
 
 std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const CString& storedName) {
-  std::string base = SafeFileName(AnsiToUtf8(storedName.c_str()));
+  std::string base = SafeFileName(TextToUtf8(storedName));
   if (base.empty()) base = std::string(KindName(item)) + "-" + std::to_string(item.index) + "." + ExtensionOf(item);
   const std::string name = UniqueName(base);
   WriteBlockFile(data, dir_ + name);

@@ -1,5 +1,7 @@
 #include "tools/showpack/studio/safe_path.h"
 
+#include "tools/showpack/io/files.h"
+
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -64,15 +66,16 @@ bool NormaliseShowPath(const std::string& given, std::string& out, std::string& 
 std::string UploadFileName(const std::string& given) {
   const size_t slash = given.find_last_of("/\\");
   std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
-  std::string safe;
-  for (unsigned char c : name) {
-    if (c >= 0x80 && c < 0xC0) continue;  // the rest of a character outside ASCII: one '_' stands for it
-    safe += c < 0x80 && (isalnum(c) || strchr(" ._-()", c)) ? (char)c : '_';
-  }
-  name = safe;
+  // The author's own name in any language: only what Windows forbids in a name becomes '_'.
+  for (char& c : name)
+    if (ForbiddenInFileName((unsigned char)c)) c = '_';
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   while (!name.empty() && (name[0] == '.' || name[0] == ' ')) name.erase(0, 1);
-  if (name.size() > 120) name = name.substr(name.size() - 120);
+  if (name.size() > 120) {  // the end (with the extension) is kept, cut between two characters
+    size_t from = name.size() - 120;
+    while (from < name.size() && ((unsigned char)name[from] & 0xC0) == 0x80) ++from;
+    name = name.substr(from);
+  }
   std::string normal, why;
   if (name.empty() || !NormaliseShowPath(name, normal, why)) return "file" + (name.empty() ? "" : "_" + name);
   return normal;

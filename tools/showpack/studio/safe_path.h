@@ -9,8 +9,8 @@
 // reason in why.
 bool NormaliseShowPath(const std::string& given, std::string& out, std::string& why);
 
-// A file name for an upload: the last part of the name the browser gave, with every character
-// outside letters, digits, " ._-()" replaced by '_'; "file" when nothing usable is left.
+// A file name for an upload: the last part of the name the browser gave, in any language, with
+// only what Windows forbids in a name replaced by '_'; "file" when nothing usable is left.
 std::string UploadFileName(const std::string& given);
 
 // True when the file at folder + relative (already normalised) resolves inside folder, links

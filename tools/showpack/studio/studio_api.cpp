@@ -1,5 +1,6 @@
 #include "tools/showpack/studio/studio_api.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdint.h>
@@ -436,6 +437,20 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   res.Reply(200, Json{{"file", ScrName()}, {"size", size}, {"report", report}});
 }
 
+// The name for the browser to save under: filename* carries it in UTF-8 (RFC 6266), filename the
+// ASCII stand-in older browsers take.
+static std::string AttachmentHeader(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string ascii, encoded;
+  for (unsigned char c : name) {
+    ascii += c < 0x80 && c != '"' && c != '\\' ? (char)c : '_';
+    if (isalnum(c) || strchr("-._~", c)) encoded += (char)c;
+    else encoded += '%', encoded += kHex[c >> 4], encoded += kHex[c & 15];
+  }
+  const std::string plain = "attachment; filename=\"" + ascii + "\"";
+  return ascii == name ? plain : plain + "; filename*=UTF-8''" + encoded;
+}
+
 void StudioApi::Download(const StudioRequest& req, StudioReply& res) {
   std::string relative;
   if (!ShowPath(req.Param("file"), relative, res)) return;
@@ -443,7 +458,7 @@ void StudioApi::Download(const StudioRequest& req, StudioReply& res) {
     return res.Refuse(403, relative + ": only a built screen saver is offered for download");
   std::string bytes;
   if (!ReadWholeFile(FolderPath(relative), bytes)) return res.Refuse(404, relative + ": not built yet");
-  res.SetHeader("Content-Disposition", "attachment; filename=\"" + UploadFileName(BaseName(relative)) + "\"");
+  res.SetHeader("Content-Disposition", AttachmentHeader(UploadFileName(BaseName(relative))));
   res.SetContent(std::move(bytes), "application/octet-stream");
 }
 
