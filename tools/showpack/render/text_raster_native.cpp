@@ -19,7 +19,7 @@
 
 #include "show/picture_item.h"
 #include "tools/showpack/render/font_choice.h"
-#include "tools/showpack/render/text_units.h"
+#include "tools/showpack/description/names.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, Pi
 
   // The measure: lines end at each line feed, a carriage return before it not counted; each line
   // as wide as its characters' advances, every '&' counted.
-  const std::u16string units = TextCodeUnits(text);
+  const std::u16string units = TextUnits(text);
   std::vector<std::vector<uint32_t>> lines;
   size_t start = 0;
   for (size_t i = 0;; ++i) {
