@@ -215,6 +215,11 @@ uint8_t* DecodeJpeg(const uint8_t* data, size_t size, uint8_t addend, int* width
     longjmp(errors.jump, 1);
   }
   JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE, w * 4, 1) : nullptr;
+  // The check passes every row but the last without making its pixels: a single-scan file's MCUs
+  // are still taken from the entropy decoder (here: the markers) one by one, a file of several
+  // scans was read whole by jpeg_start_decompress. The last row is read, so the file's end is
+  // reached the ordinary way.
+  if (!keep && info.output_height > 1) jpeg_skip_scanlines(&info, info.output_height - 1);
   while (info.output_scanline < info.output_height) {
     uint8_t* row = keep ? out + size_t(info.output_scanline) * w * 3 : scratch[0];
     if (!cmyk) {

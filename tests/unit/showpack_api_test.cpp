@@ -61,6 +61,32 @@ TEST_F(ShowpackTest, ADescriptionsProblemsAreValuesNamingFileItemAndField) {
   EXPECT_EQ(refused.problems[0].field, "duration");
 }
 
+// A build validates the show as it writes it and leaves it as it was read: the same Show builds
+// again into the same bytes, validates, and gives the same payload, its media and pictures intact.
+TEST_F(ShowpackTest, AShowBuildsValidatesAndBuildsAgainTheSame) {
+  WriteBytes(dir + "arith.jpg", ArithmeticJpeg(24, 16));
+  const std::string path = Write("again.json",
+                                 "{\"items\": [{\"kind\": \"picture\", \"name\": \"A\", \"file\": \"arith.jpg\"},"
+                                 " {\"kind\": \"picture\", \"name\": \"B\", \"file\": \"photo.bmp\"},"
+                                 " {\"kind\": \"media\", \"name\": \"R\", \"file\": \"sound.wav\"},"
+                                 " {\"kind\": \"play\", \"media\": \"R\"},"
+                                 " {\"kind\": \"show\", \"picture\": \"A\"}, {\"kind\": \"show\", \"picture\": \"B\"}]}");
+  std::unique_ptr<showpack::Show> show;
+  ASSERT_TRUE(showpack::LoadDescription(path, showpack::LoadSettings(), show).ok());
+  showpack::Built built;
+  const showpack::Result first = showpack::Build(*show, runtime, dir + "first.scr", built);
+  ASSERT_TRUE(first.ok()) << first.ErrorReport();
+  const showpack::Result second = showpack::Build(*show, runtime, dir + "second.scr", built);
+  ASSERT_TRUE(second.ok()) << second.ErrorReport();
+  EXPECT_EQ(ReadBytes(dir + "first.scr"), ReadBytes(dir + "second.scr"));
+  const showpack::Result checked = showpack::Validate(*show, nullptr, false);
+  ASSERT_TRUE(checked.ok()) << checked.ErrorReport();
+  std::vector<unsigned char> payload;
+  const showpack::Result made = showpack::ShowPayload(*show, payload);
+  ASSERT_TRUE(made.ok()) << made.ErrorReport();
+  EXPECT_EQ(std::string(payload.begin(), payload.end()), ReadBytes(dir + "first.scr").substr(520192));
+}
+
 TEST_F(ShowpackTest, ABuildThroughTheLibraryIsTheCommandsBuild) {
   WriteBytes(dir + "arith.jpg", ArithmeticJpeg(24, 16));
   const std::string path = Write("show.json",

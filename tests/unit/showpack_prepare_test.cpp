@@ -261,6 +261,39 @@ TEST_F(PrepareBuildTest, DumpKeepsTheRoundTripOfPicturesStoredWithMetadata) {
   EXPECT_EQ(ReadBytes(dir + "a.scr"), ReadBytes(dir + "b.scr"));
 }
 
+// dump reads a JPEG's head only, up to its first scan, to learn whether a build would change it:
+// metadata behind large segments is found all the same, and a file without any is left alone.
+TEST_F(PrepareBuildTest, DumpFindsMetadataBehindLargeSegments) {
+  const Bytes plain = EncodeJpeg(Quadrants(48, 32), 48, 32);
+  const std::string profile = std::string("ICC_PROFILE\0", 12) + std::string(60000, 'p');  // kept by the strip
+  const Bytes big = Segment(0xE2, profile);
+  struct {
+    const char* what;
+    Bytes file;
+    bool changes;
+  } cases[] = {
+      {"EXIF behind two profiles", WithSegments(plain, {big, big, ExifApp1(6)}), true},
+      {"a comment behind three", WithSegments(plain, {big, big, big, Segment(0xFE, "note")}), true},
+      {"only profiles", WithSegments(plain, {big, big, big}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(DefaultPreparationChanges(c.file.data(), c.file.size()), c.changes);
+    const size_t head = JpegHeadLength(c.file.data(), c.file.size());
+    EXPECT_GT(head, 3 * 60000u - 60000u);
+    EXPECT_LT(head, c.file.size());
+    EXPECT_EQ(DefaultPreparationChanges(c.file.data(), head), c.changes) << "the head decides as the whole file";
+    WriteBytes(dir + "photo.jpg", std::string(c.file.begin(), c.file.end()));
+    Write("show.json", "{\"pictures\": {\"upright\": false, \"keepMetadata\": true}, \"items\": ["
+                       "{\"kind\": \"picture\", \"name\": \"P\", \"file\": \"photo.jpg\"}]}");
+    ASSERT_EQ(Showpack({"build", dir + "show.json", "-o", dir + "a.scr", "--runtime", runtime}).code, 0);
+    ASSERT_EQ(Showpack({"dump", dir + "a.scr", "-o", dir + "d"}).code, 0);
+    EXPECT_EQ(ReadBytes(dir + "d/show.json").find("keepMetadata") != std::string::npos, c.changes);
+    ASSERT_EQ(Showpack({"build", dir + "d/show.json", "-o", dir + "b.scr", "--runtime", runtime}).code, 0);
+    EXPECT_EQ(ReadBytes(dir + "a.scr"), ReadBytes(dir + "b.scr"));
+  }
+}
+
 }  // namespace
 }  // namespace showpack_test
 #endif

@@ -129,6 +129,11 @@ TEST_F(TextRasterTest, ShorterLinesAreAlignedWithinTheWidestAndAnAmpersandUnderl
   Ink(prefixed, 0, prefixed.height, pic.textColour, &l1, &r1);
   Ink(plain, 0, plain.height, pic.textColour, &l2, &r2);
   EXPECT_LT(r1, r2);
+  // A '&' that ends the text shows; one before a line break does not.
+  const PixelBuffer last = Raster("x&"), broken = Raster("x&\nx");
+  Ink(last, 0, last.height, pic.textColour, &l1, &r1);
+  Ink(broken, 0, broken.height / 2, pic.textColour, &l2, &r2);
+  EXPECT_GT(r1, r2 + 5);
   int underLeft, underRight;  // the underline of 'y', one row under the baseline
   Ink(prefixed, 20, 21, pic.textColour, &underLeft, &underRight);
   EXPECT_GT(underRight - underLeft, 5);

@@ -1,6 +1,6 @@
 // How long a media item plays once, for a play that waits until it is done: the rendered show
 // holds as long as the runtime would. WAV and MIDI are read here; MP3 and video natively by
-// ffprobe (showpack.exe does not know them, and such a play does not hold its render).
+// ffprobe, a video in showpack.exe by Windows' AVIFile (an MP3 there does not hold its render).
 #pragma once
 #include <string>
 

@@ -133,9 +133,9 @@ const CommandOptions kRenderOptions = {
     "Text pictures are drawn as blocks where their letters go (a line-by-line text shows whole),\n"
     "desktop and wallpaper snapshots as a grey-blue stand-in. WAV, MP3 and MIDI items (the last\n"
     "through fluidsynth) are mixed into an MP4's sound from when they start until they are stopped;\n"
-    "a video's frames show in its window (natively, through ffmpeg). A play that waits until done\n"
-    "holds the show as long as the medium lasts (MP3s and videos natively). When each medium\n"
-    "starts is listed.\n"
+    "a video's frames show in its window (through ffmpeg; in showpack.exe Windows' codecs). A play\n"
+    "that waits until done holds the show as long as the medium lasts (an MP3 only natively). When\n"
+    "each medium starts is listed.\n"
     "A description is checked and its pictures made ready as build does, with the same messages.\n",
     nullptr, 0, false};
 

@@ -143,8 +143,9 @@ int WidthOf(const Font& font, const std::vector<uint32_t>& line) {
 }
 
 // A line as DrawText shows it: "&&" is one '&', a single '&' is left out and underlines the
-// character after it (*underlined, or -1).
-std::vector<uint32_t> WithoutPrefixes(const std::vector<uint32_t>& line, int* underlined) {
+// character after it (*underlined, or -1); one that ends the last line shows, one before a line
+// break does not.
+std::vector<uint32_t> WithoutPrefixes(const std::vector<uint32_t>& line, bool lastLine, int* underlined) {
   std::vector<uint32_t> out;
   *underlined = -1;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -154,7 +155,12 @@ std::vector<uint32_t> WithoutPrefixes(const std::vector<uint32_t>& line, int* un
         ++i;
         continue;
       }
-      if (i + 1 < line.size()) *underlined = (int)out.size();
+      if (i + 1 == line.size()) {  // nothing follows: the text's last '&' shows as itself
+        if (!lastLine) continue;
+        out.push_back('&');
+        continue;
+      }
+      *underlined = (int)out.size();
       continue;
     }
     out.push_back(line[i]);
@@ -241,7 +247,7 @@ bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, Pi
   const bool prefixes = (pic.textAlign & kNoPrefix) == 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int underlined = -1;
-    const std::vector<uint32_t> shown = prefixes ? WithoutPrefixes(lines[i], &underlined) : lines[i];
+    const std::vector<uint32_t> shown = prefixes ? WithoutPrefixes(lines[i], i + 1 == lines.size(), &underlined) : lines[i];
     const int w = WidthOf(font, shown);
     const int x = align == 1 ? (width - w) / 2 : align == 2 ? width - w : 0;
     DrawLine(font, shown, x, (int)i * lineHeight, pic.textColour, out, underlined, pic.font);

@@ -11,7 +11,8 @@
 #include "tools/showpack/render/pixel_player.h"
 #include "tools/showpack/render/render_clock.h"
 
-// The frames of one video file, one after another at a frame rate (natively decoded by ffmpeg).
+// The frames of one video file, one after another at a frame rate (natively decoded by ffmpeg, in
+// showpack.exe by Windows' AVIFile and its codecs).
 class VideoFrames {
  public:
   virtual ~VideoFrames() = default;
