@@ -1,6 +1,7 @@
 // BlockSource: the bytes of an embedded block that are not held in memory — a file on disk, bytes
 // made elsewhere, a field of a screen saver on disk. Tools use it so that a show of any size is
-// written and read back piece by piece, never whole; the runtime always holds its blocks.
+// written and read back piece by piece, never whole; the runtime so that its show stays in its .scr
+// (show/payload_blocks.h).
 #pragma once
 #include "framework/archive.h"
 #include "framework/wintypes.h"
@@ -19,7 +20,8 @@ class BlockSource {
 
 // While a locator is set, a loading DataBlock does not read its bytes into memory: the locator takes
 // them from the archive (notes where they lie and skips them) and returns the source to read them
-// from later. The locator owns its sources. For a tool that reads one show at a time on one thread.
+// from later. The locator owns its sources. For a reader of one show at a time on one thread (the
+// runtime's sources, PayloadBlocks', may then be read from any thread).
 class BlockLocator {
  public:
   virtual ~BlockLocator() = default;

@@ -1,6 +1,6 @@
 // DataBlock: an embedded file's bytes in one fixed block of exactly its size (global memory on
-// Windows), owned by the item that holds it — or, in the tools, a reference to a BlockSource that
-// delivers them when they are stored or written out.
+// Windows), owned by the item that holds it — or a reference to a BlockSource that delivers them
+// when they are needed (the show's file in the runtime, the files a build reads in the tools).
 #pragma once
 #include "framework/archive.h"
 #include "framework/wintypes.h"

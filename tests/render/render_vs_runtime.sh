@@ -30,7 +30,7 @@ convert -size 300x200 plasma:fractal -seed 7 photo.png
 items=(
   '{"kind": "fill", "colour": "#203040"}, {"kind": "show", "picture": "Band", "startX": 40, "startY": 30}'
   '{"kind": "show", "picture": "Words", "startX": 300, "startY": 40},
-   {"kind": "show", "picture": "Typed", "startX": 620, "startY": 44, "lineByLine": true},
+   {"kind": "show", "picture": "Typed", "startX": 690, "startY": 44, "lineByLine": true},
    {"kind": "show", "picture": "Disc", "startX": 600, "startY": 300, "effect": "WipeDown"}'
   '{"kind": "move", "picture": "Band", "startX": 40, "startY": 30, "endX": 240, "endY": 330, "stepX": 5, "stepY": 5, "horizontal": false}'
   '{"kind": "line", "startX": 10, "startY": 700, "endX": 900, "endY": 520, "colour": "#ffffff", "penWidth": 1, "useScreenColour": false},
@@ -44,7 +44,7 @@ pictures='{"kind": "picture", "name": "Band", "file": "band.bmp"},
   {"kind": "picture", "name": "Disc", "file": "disc.jpg"},
   {"kind": "picture", "name": "Photo", "file": "photo.png"},
   {"kind": "picture", "name": "Fit", "file": "photo.png", "fitToScreen": true, "keepAspect": true},
-  {"kind": "text", "name": "Words", "text": "render and runtime", "font": {"face": "Arial", "height": -28},
+  {"kind": "text", "name": "Words", "text": "render and runtime 日本", "font": {"face": "Arial", "height": -28},
    "textColour": "#000000", "backColour": "#ffffff"},
   {"kind": "text", "name": "Typed", "text": "typed, centred\nover the fill", "textAlign": "centre", "opaqueText": false,
    "font": {"face": "Times New Roman", "height": 18, "weight": 700, "italic": true}, "textColour": "#ffe0a0"},'

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct ShowFile : CPositionalFile {
   std::vector<BYTE> bytes;
   bool failReads = false;
   bool canMap = false;
-  int views = 0;  // made and not yet let go
-  int made = 0;
+  std::atomic<int> views{0};  // made and not yet let go (the checks run on worker threads)
+  std::atomic<int> made{0};
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override {
     if (failReads || at > bytes.size() || count > bytes.size() - at) return false;
     memcpy(into, bytes.data() + at, count);
@@ -43,11 +44,9 @@ struct ShowFile : CPositionalFile {
 
 const size_t kRuntimeBytes = 1000;
 
-ShowFile FileOf(const std::vector<BYTE>& payload) {
-  ShowFile file;
+void FillFile(ShowFile& file, const std::vector<BYTE>& payload) {
   file.bytes.assign(kRuntimeBytes, 0xCC);
   file.bytes.insert(file.bytes.end(), payload.begin(), payload.end());
-  return file;
 }
 
 // Loads the payload part of file as the runtime does: sequentially through an archive, with the
@@ -102,7 +101,8 @@ TEST(PayloadBlocks, EveryBlockReadsBackWhatALoadIntoMemoryHolds) {
     const std::vector<BYTE> payload = ShowOfPicturesAndMedia(12);
     ItemRegistry inMemory;
     ASSERT_TRUE(LoadBytes(inMemory, payload));
-    ShowFile file = FileOf(payload);
+    ShowFile file;
+    FillFile(file, payload);
     file.canMap = canMap;
     PayloadBlocks blocks(file, kRuntimeBytes, payload.size());
     ItemRegistry onDisk;
@@ -136,7 +136,8 @@ TEST(PayloadBlocks, ACutShowFailsAsDamagedWhereverItIsCut) {
   const std::vector<BYTE> payload = ShowOfPicturesAndMedia(3);
   for (size_t cut = 8; cut < payload.size(); cut += payload.size() / 37) {
     SCOPED_TRACE(cut);
-    ShowFile file = FileOf(std::vector<BYTE>(payload.begin(), payload.begin() + cut));
+    ShowFile file;
+    FillFile(file, std::vector<BYTE>(payload.begin(), payload.begin() + cut));
     PayloadBlocks blocks(file, kRuntimeBytes, cut);
     ItemRegistry registry;
     MessageLog log;
@@ -149,7 +150,8 @@ TEST(PayloadBlocks, ACutShowFailsAsDamagedWhereverItIsCut) {
 
 TEST(PayloadBlocks, APictureThatCannotBeReadFromTheFileFailsTheLoadNamingIt) {
   const std::vector<BYTE> payload = ShowOfPicturesAndMedia(2);
-  ShowFile file = FileOf(payload);
+  ShowFile file;
+  FillFile(file, payload);
   file.failReads = true;
   PayloadBlocks blocks(file, kRuntimeBytes, payload.size());
   ItemRegistry registry;

@@ -17,5 +17,6 @@ struct FontChoice {
 };
 
 FontChoice ChooseFont(const LOGFONTA& font);
-// The face Wine draws with for characters the chosen family lacks (its font link), or an empty file.
-FontChoice LinkedFont(const std::string& family, bool bold);
+// The face Wine draws with for characters the chosen face lacks (its font link), made bold as the
+// text asks; an empty file when the face has none (an italic one never has).
+FontChoice LinkedFont(const std::string& family, bool bold, bool italic);

@@ -35,8 +35,8 @@ const char* const kSerif[] = {"Times New Roman", "Liberation Serif", "Bitstream 
 const char* const kFixed[] = {"Courier New", "Liberation Mono", "Bitstream Vera Sans Mono", "DejaVu Sans Mono"};
 const char* const kSans[] = {"Arial", "Liberation Sans", "Bitstream Vera Sans", "DejaVu Sans"};
 
-// The font links of the test machines' Wine prefixes (scripts/wine-run.sh): DejaVu Sans falls back
-// to Noto Sans CJK for the characters it lacks.
+// The font links of the test machines' Wine prefixes (scripts/wine-run.sh): DejaVu Sans and DejaVu
+// Sans Bold fall back to Noto Sans CJK for the characters they lack; the oblique faces have none.
 const char* const kLinked[][2] = {{"DejaVu Sans", "Noto Sans CJK JP"}};
 
 const int kFamilyRoman = 0x10, kFamilyModern = 0x30, kFixedPitch = 1;
@@ -138,11 +138,14 @@ FontChoice ChooseFont(const LOGFONTA& font) {
   return FontChoice();
 }
 
-FontChoice LinkedFont(const std::string& family, bool bold) {
+FontChoice LinkedFont(const std::string& family, bool bold, bool italic) {
+  if (italic) return FontChoice();  // the links name the upright faces only
   for (const auto& link : kLinked)
     if (strcasecmp(family.c_str(), link[0]) == 0 && Installed_(link[1])) {
-      (void)bold;  // the link names the regular face, which serves bold texts as well
-      return FaceOf(link[1], false, false);
+      // The link names the regular face: a bold text makes it bold.
+      FontChoice choice = FaceOf(link[1], false, false);
+      choice.emboldened = bold;
+      return choice;
     }
   return FontChoice();
 }

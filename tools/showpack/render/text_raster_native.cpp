@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -18,7 +19,7 @@
 
 #include "show/picture_item.h"
 #include "tools/showpack/render/font_choice.h"
-#include "tools/showpack/render/text_units.h"
+#include "tools/showpack/description/names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ struct SizedFace {
     return s;
   }
 
-  bool Set(const FontChoice& choice, int lfHeight) {
+  bool Set(const FontChoice& choice, int lfHeight, int lfWidth) {
     face = FaceOf(choice);
     if (!face) return false;
     embolden = choice.emboldened;
@@ -78,7 +79,14 @@ struct SizedFace {
     int ppem = cell > 0 ? (int)(em * cell / (winAscent + winDescent) + 0.5) : -lfHeight;
     if (ppem < 1) ppem = 1;
     const double scale = ppem / em;  // pixels per font unit
+    // A width other than 0 is the average character width asked for: the letters are narrowed or
+    // widened from the font's own average at this size.
+    // widened from the font's own average at this size after hinting.
     if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)ppem)) return false;
+    const int average = os2 ? (int)(os2->xAvgCharWidth * scale + 0.5) : 0;
+    FT_Matrix stretch = {0x10000, 0, 0, 0x10000};
+    if (lfWidth != 0 && average > 0) stretch.xx = (FT_Fixed)(65536.0 * (lfWidth < 0 ? -lfWidth : lfWidth) / average + 0.5);
+    FT_Set_Transform(face, &stretch, nullptr);
     ascent = (int)(winAscent * scale + 0.5);
     descent = (int)(winDescent * scale + 0.5);
     const TT_Postscript* post = (const TT_Postscript*)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
@@ -103,11 +111,24 @@ struct Font {
     return linked;
   }
 
+  // A face made bold: its outlines widened and heightened by a 24th of the em, growing to the right
+  // and downwards; the advances stay (as near as measured to Wine's emboldened faces).
+  static void Embolden(const SizedFace& f) {
+    FT_GlyphSlot slot = f.face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    const FT_Pos strength = FT_MulFix(f.face->units_per_EM, f.face->size->metrics.y_scale) / 24;
+    FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+    FT_Outline_Translate(&slot->outline, -strength / 2, -strength / 2);
+  }
+
   // Loads and renders the glyph one bit deep; false when it cannot.
   static bool Load(const SizedFace& f, FT_UInt glyph) {
     if (FT_Load_Glyph(f.face, glyph, FT_LOAD_TARGET_MONO)) return false;
-    if (f.embolden) FT_GlyphSlot_Embolden(f.face->glyph);
-    if (f.oblique) FT_GlyphSlot_Oblique(f.face->glyph);
+    if (f.embolden) Embolden(f);
+    if (f.oblique) {  // slanted by a quarter of the height, as Wine makes a face italic
+      FT_Matrix shear = {0x10000, 0x4000, 0, 0x10000};
+      FT_Outline_Transform(&f.face->glyph->outline, &shear);
+    }
     return FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_MONO) == 0;
   }
 
@@ -117,7 +138,7 @@ struct Font {
     FT_UInt glyph;
     const SizedFace& f = For(c, &glyph);
     if (FT_Load_Glyph(f.face, glyph, FT_LOAD_DEFAULT)) return 0;
-    if (f.embolden) FT_GlyphSlot_Embolden(f.face->glyph);
+    if (f.embolden) Embolden(f);
     return (int)((f.face->glyph->advance.x + 32) >> 6);
   }
 };
@@ -215,13 +236,13 @@ bool RasteriseText(const PictureItem& pic, const CString& text, COLORREF key, Pi
   std::lock_guard<std::mutex> hold(g_lock);
   Font font;
   const FontChoice choice = ChooseFont(pic.font);
-  if (!font.main.Set(choice, pic.font.lfHeight)) return false;
-  const FontChoice link = LinkedFont(choice.family, pic.font.lfWeight > 550);
-  font.hasLinked = !link.file.empty() && font.linked.Set(link, pic.font.lfHeight);
+  if (!font.main.Set(choice, pic.font.lfHeight, pic.font.lfWidth)) return false;
+  const FontChoice link = LinkedFont(choice.family, pic.font.lfWeight > 550, pic.font.lfItalic != 0);
+  font.hasLinked = !link.file.empty() && font.linked.Set(link, pic.font.lfHeight, pic.font.lfWidth);
 
   // The measure: lines end at each line feed, a carriage return before it not counted; each line
   // as wide as its characters' advances, every '&' counted.
-  const std::u16string units = TextCodeUnits(text);
+  const std::u16string units = TextUnits(text);
   std::vector<std::vector<uint32_t>> lines;
   size_t start = 0;
   for (size_t i = 0;; ++i) {

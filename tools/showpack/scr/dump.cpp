@@ -9,6 +9,7 @@
 #include <set>
 
 #include "framework/exceptions.h"
+#include "framework/work_pool.h"
 #include "kit/kit_kind.h"
 #include "show/control_items.h"
 #include "show/loader.h"
@@ -161,6 +162,9 @@ class Dumper {
  public:
   Dumper(ScrShow& show, const std::string& dir) : show_(show), items_(show.items), dir_(dir) {}
   Json Run();
+  // The embedded files that Run named, written on the workers; the first error in the show's order
+  // is thrown.
+  void WriteFiles();
 
  private:
   void NameSources();
@@ -178,6 +182,13 @@ class Dumper {
   std::set<const ShowItem*> needsId_;
   std::map<int, int> loopEnd_;  // nested loops: start index -> end index
   std::set<std::string> usedFiles_{"show.json"};
+  struct FileJob {
+    const DataBlock* data;
+    std::string path;
+    bool failed = false;
+    ShowpackError error{kExitOk, ""};
+  };
+  std::vector<FileJob> files_;  // in the show's order
 };
 
 void Dumper::NameSources() {
@@ -228,8 +239,32 @@ std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const
   std::string base = SafeFileName(TextToUtf8(storedName));
   if (base.empty()) base = std::string(KindName(item)) + "-" + std::to_string(item.index) + "." + ExtensionOf(item);
   const std::string name = UniqueName(base);
-  WriteBlockFile(data, dir_ + name);
+  files_.push_back(FileJob{&data, dir_ + name});
   return name;
+}
+
+void Dumper::WriteFiles() {
+  struct Task {
+    static void Run(void*, void* job) {
+      FileJob& j = *static_cast<FileJob*>(job);
+      try {
+        WriteBlockFile(*j.data, j.path);
+      } catch (const ShowpackError& e) {
+        j.failed = true, j.error = e;
+      } catch (const std::bad_alloc&) {
+        j.failed = true, j.error = {kExitIo, "out of memory"};
+      } catch (const CException&) {
+        j.failed = true, j.error = {kExitIo, j.path + ": write failed"};
+      }
+    }
+  };
+  // Files of their own: their writes go on at once, as their reads of the .scr do.
+  WorkPool pool(Task::Run, nullptr, WorkPool::ProcessorWorkers());
+  for (FileJob& j : files_) pool.Add(&j);
+  for (size_t i = 0; i < files_.size(); ++i) {
+    pool.WaitFor((int)i);
+    if (files_[i].failed) throw files_[i].error;  // the pool stops what has not started
+  }
 }
 
 std::string Dumper::WriteBytes(const std::string& base, const BYTE* bytes, size_t size) {
@@ -369,6 +404,7 @@ std::string DumpShow(ScrShow& show, const std::string& dirIn) {
   SetShowVersion(show.version);
   Dumper dumper(show, dir);
   const Json top = dumper.Run();
+  dumper.WriteFiles();
   const std::string path = dir + "show.json";
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) Fail(kExitIo, path + ": cannot be written");

@@ -17,6 +17,9 @@ class ScrFieldSource : public BlockSource {
     scr_.ReadFile(at_ + offset, into, count);
     ScramblePiece(into, count, size_, scrambleRead);
   }
+  const std::string& Path() const { return scr_.Path(); }
+  uint64_t At() const { return at_; }
+  DWORD Size() const { return size_; }
 
  private:
   ScrBlockLocator& scr_;
@@ -55,7 +58,11 @@ void ScrBlockLocator::ReadFile(uint64_t at, BYTE* into, DWORD count) {
   next_ = at + count;
 }
 
-void WriteBlockFile(const DataBlock& block, const std::string& path) {
+namespace {
+
+// Writes size bytes to a new file at path, piece by piece, each taken with read(offset, into, count).
+template <class Read>
+void WritePieces(DWORD size, Read read, const std::string& path) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) Fail(kExitIo, path + ": cannot be written");
   setvbuf(f, nullptr, _IONBF, 0);  // whole pieces go straight to the file
@@ -63,9 +70,9 @@ void WriteBlockFile(const DataBlock& block, const std::string& path) {
   std::unique_ptr<BYTE, void (*)(void*)> piece(static_cast<BYTE*>(malloc(pieceSize)), free);
   bool ok = piece != nullptr;
   try {
-    for (DWORD done = 0; ok && done < block.size();) {
-      const DWORD n = block.size() - done < pieceSize ? block.size() - done : pieceSize;
-      block.ReadAt(done, piece.get(), n);
+    for (DWORD done = 0; ok && done < size;) {
+      const DWORD n = size - done < pieceSize ? size - done : pieceSize;
+      read(done, piece.get(), n);
       ok = fwrite(piece.get(), 1, n, f) == n;
       done += n;
     }
@@ -74,4 +81,30 @@ void WriteBlockFile(const DataBlock& block, const std::string& path) {
     throw;
   }
   if (fclose(f) != 0 || !ok) Fail(kExitIo, path + ": write failed");
+}
+
+}  // namespace
+
+void WriteBlockFile(const DataBlock& block, const std::string& path) {
+  const ScrFieldSource* field = dynamic_cast<const ScrFieldSource*>(block.source());
+  if (!field) {
+    WritePieces(block.size(), [&](DWORD at, BYTE* into, DWORD n) { block.ReadAt(at, into, n); }, path);
+    return;
+  }
+  FILE* in = OpenForReading(field->Path());
+  if (!in || !SeekTo(in, field->At())) {
+    if (in) fclose(in);
+    Fail(kExitIo, field->Path() + ": cannot be read");
+  }
+  setvbuf(in, nullptr, _IONBF, 0);  // pieces are large: read straight into them
+  try {
+    WritePieces(block.size(), [&](DWORD, BYTE* into, DWORD n) {
+      if (fread(into, 1, n, in) != n) Fail(kExitIo, field->Path() + ": changed while it was read");
+      ScramblePiece(into, n, field->Size(), scrambleRead);
+    }, path);
+  } catch (...) {
+    fclose(in);
+    throw;
+  }
+  fclose(in);
 }

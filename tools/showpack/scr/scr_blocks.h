@@ -23,6 +23,7 @@ class ScrBlockLocator : public BlockLocator {
   // Reads count bytes at an offset of the file (its own handle, apart from the archive's); throws
   // ShowpackError (kExitIo) when they cannot be read.
   void ReadFile(uint64_t at, BYTE* into, DWORD count);
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
@@ -44,5 +45,7 @@ class ScopedBlockLocator {
   BlockLocator* previous_;
 };
 
-// Writes a block's bytes to a new file at path, piece by piece; throws ShowpackError (kExitIo).
+// Writes a block's bytes to a new file at path, piece by piece; throws ShowpackError (kExitIo). A
+// block that lies in a .scr is read through a handle of its own, so that several threads may write
+// blocks of one .scr at once (each block on one thread).
 void WriteBlockFile(const DataBlock& block, const std::string& path);

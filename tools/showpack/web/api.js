@@ -21,15 +21,27 @@ async function answer(response) {
   return body;
 }
 
+// While a build or a render holds the show the studio answers 503 (busy): the request is sent
+// again a second later, for a while. Every request the page sends may be sent twice (a save names
+// the revision it replaces; an upload of the same bytes stores nothing new).
+async function send(request) {
+  for (let attempt = 1; ; ++attempt) {
+    const response = await request();
+    if (response.status !== 503 || attempt >= 60) return answer(response);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+  }
+}
+
 export async function getJson(path, params) {
-  return answer(await fetch(url(path, params)));
+  return send(() => fetch(url(path, params)));
 }
 
 export async function postJson(path, body) {
-  return answer(await fetch(url(path), {
+  const text = JSON.stringify(body ?? {});
+  return send(() => fetch(url(path), {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(body ?? {}),
+    body: text,
   }));
 }
 
