@@ -104,6 +104,37 @@ BOOL LinkItem::Play(CDC*, int*, SceneContext* scene) {
   if (clearLink)
     scene->ClearLink();
   else
-    scene->SetLink(AnsiForm(url), linkKey);  // the browser is started with the 8-bit functions
+    scene->SetLink(LinkText(url), linkKey);
   return TRUE;
+}
+
+CString LinkText(const CString& url) {
+  if (!url.IsWide()) return url;
+  static const char kHex[] = "0123456789ABCDEF";
+  const size_t n = url.GetLength();
+  CString out;
+  char* p = out.Allocate(n * 12);  // at most 4 bytes of 3 characters for each unit
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    DWORD c = url.UnitAt(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && url.UnitAt(i + 1) >= 0xDC00 && url.UnitAt(i + 1) < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (url.UnitAt(++i) - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;  // half of no pair
+    if (c < 0x80) {
+      p[k++] = (char)c;
+      continue;
+    }
+    BYTE bytes[4];
+    int count = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    for (int b = count - 1; b > 0; --b, c >>= 6) bytes[b] = (BYTE)(0x80 | (c & 0x3F));
+    bytes[0] = (BYTE)((count == 2 ? 0xC0 : count == 3 ? 0xE0 : 0xF0) | c);
+    for (int b = 0; b < count; ++b) {
+      p[k++] = '%';
+      p[k++] = kHex[bytes[b] >> 4];
+      p[k++] = kHex[bytes[b] & 15];
+    }
+  }
+  out.CutAtZero();
+  return out;
 }

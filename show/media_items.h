@@ -70,6 +70,11 @@ class StopMediaItem : public ShowItem {
 
 enum LinkKey { kLinkKeyNone = -1, kLinkKeyEnter = 0, kLinkKeyF12 = 1, kLinkKeySpace = 2, kLinkKeyAny = 3 };
 
+// The link as the 8-bit shell calls take it: an 8-bit link as it is; a link stored in UTF-16 with
+// every character outside ASCII as its UTF-8 bytes percent-encoded, which every browser reads as
+// the same address (the ANSI code page could not spell it).
+CString LinkText(const CString& url);
+
 class LinkItem : public ShowItem {
  public:
   LinkItem() : ShowItem(kLinkItem), url("http://") {}

@@ -10,6 +10,7 @@
 #include "show/writer.h"
 #include "showpack_fixture.h"
 #include "tools/showpack/description/names.h"
+#include "tools/showpack/io/files.h"
 #include "tools/showpack/scr/dump.h"
 
 namespace showpack_test {
@@ -122,6 +123,22 @@ TEST_F(ShowpackTest, NewSkipsAFileWhoseNameIsNotUtf8) {
   EXPECT_NE(r.out.find("1 pictures, 1 skipped"), std::string::npos) << r.out;
   r = Showpack({"build", dir + "show.json", "-o", dir + "a.scr", "--runtime", runtime});
   EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(PortableFileNames, OnlyWhatWindowsForbidsIsReplaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\xC5\x81" "eba dune.jpg", "\xC5\x81" "eba dune.jpg"},
+      {"\xE6\x9D\xB1\xE4\xBA\xAC.jpg", "\xE6\x9D\xB1\xE4\xBA\xAC.jpg"},
+      {"Tom && Jerry; #1 (2).png", "Tom && Jerry; #1 (2).png"},
+      {"a<b>c:d\"e|f?g*h.png", "a_b_c_d_e_f_g_h.png"},
+      {"tab\there\x7F.png", "tab_here_.png"},
+      {"ends with dots. . .", "ends with dots"},
+      {"CON.png", "_CON.png"},
+      {"lpt9", "_lpt9"},
+      {"COM10.png", "COM10.png"},  // not a device
+      {"CONSOLE.png", "CONSOLE.png"},
+  };
+  for (auto [given, want] : cases) EXPECT_EQ(PortableFileName(given), want) << given;
 }
 
 TEST_F(ShowpackTest, AShowWithOnlyWindows1252TextsKeepsTheEightBitForm) {

@@ -184,6 +184,10 @@ TEST_F(StudioServerTest, ServesAndWritesOnlyInsideTheShowsFolder) {
   EXPECT_TRUE(Exists(folder + "evil.png"));
   EXPECT_FALSE(Exists(dir + "evil.png"));
   EXPECT_EQ(Upload("C:\\Users\\me\\CON.png", Png(4, 4), 200)["file"], "file_CON.png");
+  // ... in any language, only what Windows forbids in a name replaced
+  EXPECT_EQ(Upload("Caf\u00e9 \u2013 RainDrops.png", Png(4, 4), 200)["file"], "Caf\u00e9 \u2013 RainDrops.png");
+  EXPECT_TRUE(Exists(folder + "Caf\u00e9 \u2013 RainDrops.png"));
+  EXPECT_EQ(Upload("\u6771\u4eac?.png", Png(5, 4), 200)["file"], "\u6771\u4eac_.png");
 
   // Download offers built screen savers only.
   auto json = Get("/api/download?file=inside.png");

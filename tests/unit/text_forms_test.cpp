@@ -9,6 +9,7 @@
 #include "framework/exceptions.h"
 #include "framework/file.h"
 #include "show/item.h"
+#include "show/media_items.h"
 #include "show/scramble.h"
 
 namespace {
@@ -126,6 +127,21 @@ TEST(TextForms, AUtf16TextCountsUnitsInEveryOperation) {
   CString moved = static_cast<CString&&>(copy);
   EXPECT_TRUE(moved.IsWide());
   EXPECT_TRUE(copy.IsEmpty());
+}
+
+TEST(TextForms, ALinkInUtf16IsHandedOnWithItsCharactersPercentEncoded) {
+  const std::pair<CString, const char*> cases[] = {
+      {CString("http://example.com/caf\xE9"), "http://example.com/caf\xE9"},  // 8-bit: as today
+      {Wide(u"https://ja.wikipedia.org/wiki/東京"), "https://ja.wikipedia.org/wiki/%E6%9D%B1%E4%BA%AC"},
+      {Wide(u"http://a.example/Łeba?q=é"), "http://a.example/%C5%81eba?q=%C3%A9"},
+      {Wide(u"http://a.example/\U0001F600"), "http://a.example/%F0%9F%98%80"},
+      {CString::FromUnits(std::vector<WORD>{'h', 0xD800, 'x'}.data(), 3), "h%EF%BF%BDx"},  // half of a pair
+  };
+  for (const auto& c : cases) {
+    const CString link = LinkText(c.first);
+    EXPECT_FALSE(link.IsWide());
+    EXPECT_EQ(std::string(link.c_str()), c.second);
+  }
 }
 
 }  // namespace
