@@ -15,7 +15,10 @@ bool SkipLineBreaks(const CString& text, int* i) {
   const int length = (int)text.GetLength();
   if (*i < 0 || *i >= length) return false;
   while (*i < length && (text.UnitAt((size_t)*i) == '\n' || text.UnitAt((size_t)*i) == '\r')) ++*i;
-  return *i < length;
+  if (*i >= length) return false;
+  const WORD c = text.UnitAt((size_t)*i);
+  if (text.IsWide() && c >= 0xD800 && c < 0xDC00 && *i + 1 < length) ++*i;
+  return true;
 }
 
 bool PrefixRect(int align, int x, int y, SIZE whole, SIZE prefix, RECT* rect) {

@@ -14,8 +14,9 @@ struct TypewriterPause {
 };
 TypewriterPause PauseOfLineDelay(int32_t lineDelay);
 
-// Moves *i past line feeds and carriage returns; false when *i is at or past the end, or when only
-// line breaks are left. The prefix to show is then the first *i + 1 characters.
+// Moves *i past line feeds and carriage returns, and onto the second half of a UTF-16 surrogate
+// pair, so that a prefix never ends inside a character; false when *i is at or past the end, or
+// when only line breaks are left. The prefix to show is then the first *i + 1 characters.
 bool SkipLineBreaks(const CString& text, int* i);
 
 // The DrawText format's no-prefix flag: '&' is drawn as a character, not as a mnemonic prefix.

@@ -214,6 +214,14 @@ TEST(Typewriter, LineBreaksAreSkippedAndTheLastCharacterEnds) {
   EXPECT_EQ(i, 3);
   i = 4;
   EXPECT_FALSE(SkipLineBreaks(wide, &i));
+  const WORD pair[] = {'a', 0xD83D, 0xDE00, 'b'};  // a character outside the BMP is typed whole
+  const CString emoji = CString::FromUnits(pair, 4);
+  i = 1;
+  ASSERT_TRUE(SkipLineBreaks(emoji, &i));
+  EXPECT_EQ(i, 2);
+  i = 3;
+  ASSERT_TRUE(SkipLineBreaks(emoji, &i));
+  EXPECT_EQ(i, 3);
 }
 
 TEST(Typewriter, PrefixRectByAlignment) {
