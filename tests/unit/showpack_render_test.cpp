@@ -288,6 +288,15 @@ TEST_F(RenderTest, APlayThatWaitsHoldsTheShowAsLongAsItsSound) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 13)).At(5, 5), 0x0000ffu) << "1.3 s: the second pass plays";
   EXPECT_EQ(ReadPngFile(FrameName(dir + "f", 15)).At(5, 5), 0xff0000u) << "1.5 s: both passes are over";
+  // and an MP4 hears both passes
+  if (system("ffmpeg -version >/dev/null 2>&1") != 0) return;
+  ASSERT_EQ(Render(dir + "show.json", dir + "v.mp4", {"--fps", "10"}).code, 0);
+  ASSERT_EQ(system(("ffmpeg -loglevel error -y -i '" + dir + "v.mp4' -ac 1 -ar 8000 -f s16le '" + dir + "pcm'").c_str()), 0);
+  const std::string pcm = ReadBytes(dir + "pcm");
+  int peak = 0;
+  for (size_t i = (size_t)(1.1 * 8000) * 2; i + 1 < pcm.size() && i < (size_t)(1.3 * 8000) * 2; i += 2)
+    peak = std::max(peak, abs((int)(int16_t)((uint8_t)pcm[i] | (uint8_t)pcm[i + 1] << 8)));
+  EXPECT_GT(peak, 5000) << "1.1 s: the second pass sounds";
 }
 
 }  // namespace

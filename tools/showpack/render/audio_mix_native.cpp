@@ -1,11 +1,14 @@
 #include "tools/showpack/render/audio_mix.h"
 
+#include <algorithm>
+
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "show/media_items.h"
+#include "tools/showpack/render/media_duration.h"
 
 namespace {
 
@@ -66,8 +69,12 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
     for (Clip& c : clips)
       if (c.media == e.media && c.end > e.seconds) c.end = e.seconds;
     const int type = e.media->mediaType;
-    if (e.play && type != kMediaNone && e.media->dataSize() > 0)
-      clips.push_back(Clip{e.media, e.seconds, to, e.looping, ""});
+    if (!e.play || type == kMediaNone || e.media->dataSize() == 0) continue;
+    clips.push_back(Clip{e.media, e.seconds, to, e.looping, ""});
+    // a play that waits for several passes sounds that many times over
+    double once = 0;
+    if (!e.looping && e.passes > 1 && MediaSeconds(*e.media, once) && once > 0)
+      clips.back().looping = true, clips.back().end = std::min(to, e.seconds + once * e.passes);
   }
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", video};
   std::string filter, labels;
