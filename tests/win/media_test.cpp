@@ -44,18 +44,20 @@ bool FileExists(const CString& name) { return GetFileAttributesA(name) != INVALI
 
 bool IsChild() { return GetEnvironmentVariableA("SS_MEDIA_CHILD", nullptr, 0) != 0; }
 
-std::string CapturePath() {  // the same name in parent and child: Z: is the Unix root
-  char name[64];
-  DWORD pid = IsChild() ? (DWORD)atoi(getenv("SS_MEDIA_CHILD")) : GetCurrentProcessId();
-  wsprintfA(name, "Z:\\tmp\\ss-media-%lu.raw", pid);
-  return name;
+// Names this run's files in /tmp, the same in parent and child: the parent's process id and a
+// counter reading, since Wine's process ids repeat across prefixes running at the same time.
+std::string RunId() {
+  if (IsChild()) return getenv("SS_MEDIA_CHILD");
+  static char id[32] = "";
+  if (!id[0]) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    wsprintfA(id, "%lu-%lu", GetCurrentProcessId(), (DWORD)now.LowPart);
+  }
+  return id;
 }
-std::string MidiLogPath() {
-  char name[64];
-  DWORD pid = IsChild() ? (DWORD)atoi(getenv("SS_MEDIA_CHILD")) : GetCurrentProcessId();
-  wsprintfA(name, "Z:\\tmp\\ss-midi-%lu.log", pid);
-  return name;
-}
+std::string CapturePath() { return "Z:\\tmp\\ss-media-" + RunId() + ".raw"; }  // Z: is the Unix root
+std::string MidiLogPath() { return "Z:\\tmp\\ss-midi-" + RunId() + ".log"; }
 
 // The current test again, alone, in a child process with the capture environment; false when it
 // failed, crashed or overran its time-out.
@@ -69,8 +71,7 @@ bool RunInChild(std::string* output) {
   DeleteFileA(log.c_str());
   char overrides[512] = "";
   GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
-  char pid[16];
-  wsprintfA(pid, "%lu", GetCurrentProcessId());
+  const std::string pid = RunId();
   std::vector<std::string> vars = {
       "SS_MEDIA_CHILD=" + std::string(pid), "ALSA_CONFIG_PATH=" + conf,
       "SS_AUDIO_CAPTURE=" + std::string("/tmp/ss-media-") + pid + ".raw", "SS_MIDI_LOG=" + log};

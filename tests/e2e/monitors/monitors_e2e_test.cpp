@@ -268,6 +268,18 @@ void ExpectStartingScreen(MonitorRun& r, const char* shot) {
   xvnc::Shot(shot);
 }
 
+// Whether the pointer's image comes to be seen (or hidden) within ms: Wine changes the X cursor a
+// moment after the window that asked for it, later still on a loaded machine.
+bool PointerBecomes(bool visible, DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const long pixels = xvnc::VisiblePointerPixels();
+    if (visible ? pixels > 0 : pixels == 0) return true;
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(50);
+  }
+}
+
 void ExpectPointerHiddenOnEveryMonitor(MonitorRun& r) {
   for (size_t i = 0; i < r.layout.screens.size(); ++i) {
     RECT m = r.layout.Monitor((int)i);
@@ -388,14 +400,14 @@ TEST(Monitors, InputOnAnotherMonitorAsksThePasswordOnThePrimary) {
       GetWindowRect(dialog, &d);
       RECT inside;
       r.Expect(IntersectRect(&inside, &d, &primary) && EqualRect(&inside, &d), "the password dialog is not on the primary monitor");
-      r.Expect(xvnc::VisiblePointerPixels() > 0, "the pointer is hidden while the password is asked");
+      r.Expect(PointerBecomes(true, 2000), "the pointer is hidden while the password is asked");
       xvnc::Shot(attempt == 0 ? "password-asked" : "password-asked-again");
       if (attempt == 0) {
         Key(VK_ESCAPE);  // Cancel
         r.Expect(WaitGone(dialog, 3000), "Cancel left the dialog");
         Sleep(300);
         r.Expect(FindWindowOfClass("SS4.3") != nullptr, "Cancel ended the saver");
-        r.Expect(xvnc::VisiblePointerPixels() == 0, "the pointer stays visible after Cancel");
+        r.Expect(PointerBecomes(false, 2000), "the pointer stays visible after Cancel");
         r.ExpectNone(WaitForMonitors(r.layout, false, 3000), "after Cancel");
       } else {
         Type("secret");
