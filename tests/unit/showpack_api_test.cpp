@@ -1,6 +1,11 @@
 // showpack's library API: what a description, a build, a dump and a photo show report comes back
 // as values (file, item, field, message, severity), and a build through it is the command's build.
 #ifdef SS_WITH_SHOWPACK
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <atomic>
+
 #include "showpack_fixture.h"
 #include "tools/showpack/api/showpack.h"
 
@@ -122,6 +127,35 @@ TEST_F(ShowpackTest, ABuildThroughTheLibraryIsTheCommandsBuild) {
   EXPECT_EQ(dumped.items, 3);
   EXPECT_EQ(dumped.description, dir + "dumped/show.json");
   EXPECT_EQ(showpack::Dump(dir + "photo.bmp", dir + "x", dumped).exitCode, kExitIo);
+}
+
+// A build that another thread stops (the studio stopping) ends before its next item, names why, and
+// leaves the target as it was and no temporary file beside it; the same show then builds whole.
+TEST_F(ShowpackTest, AStoppedBuildLeavesTheTargetAsItWas) {
+  const std::string path = Write("stopped.json",
+                                 "{\"items\": [{\"kind\": \"picture\", \"name\": \"B\", \"file\": \"photo.bmp\"},"
+                                 " {\"kind\": \"show\", \"picture\": \"B\"}]}");
+  std::unique_ptr<showpack::Show> show;
+  ASSERT_TRUE(showpack::LoadDescription(path, showpack::LoadSettings(), show).ok());
+  mkdir((dir + "out").c_str(), 0755);
+  const std::string target = dir + "out/stopped.scr";
+  Write("out/stopped.scr", "the build before");
+  std::atomic<bool> cancel{true};
+  showpack::Built built;
+  const showpack::Result r = showpack::Build(*show, runtime, target, built, nullptr, &cancel);
+  EXPECT_EQ(r.exitCode, kExitStopped);
+  EXPECT_NE(r.ErrorReport().find("stopped"), std::string::npos) << r.ErrorReport();
+  EXPECT_EQ(ReadBytes(target), "the build before");
+  DIR* d = opendir((dir + "out").c_str());
+  ASSERT_NE(d, nullptr);
+  int entries = 0;
+  while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+  closedir(d);
+  EXPECT_EQ(entries, 1) << "a temporary file is left beside the target";
+  cancel = false;
+  const showpack::Result whole = showpack::Build(*show, runtime, target, built, nullptr, &cancel);
+  ASSERT_TRUE(whole.ok()) << whole.ErrorReport();
+  EXPECT_EQ(ReadBytes(target).size(), 520192u + built.showBytes);
 }
 
 // A photo show built at once is read from its text: its messages name no description file.

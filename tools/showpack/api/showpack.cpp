@@ -160,10 +160,15 @@ namespace {
 // writer, which writes what was checked. A show validated already is written from its sources
 // (watcher nullptr). done runs once the pass has found nothing the saver would refuse.
 template <class Write, class Done>
-void WriteValidating(Show& show, FILE* progress, Result& r, Write write, Done done) {
+void WriteValidating(Show& show, FILE* progress, Result& r, Write write, Done done,
+                     const std::atomic<bool>* cancel = nullptr) {
   std::unique_ptr<ShowPass> pass;
   if (show.prepared) AttachEmbeddedFiles(show.Model());
-  else pass.reset(new ShowPass(show.Model(), progress, ShowPass::Options()));
+  else {
+    ShowPass::Options options;
+    options.cancel = cancel;
+    pass.reset(new ShowPass(show.Model(), progress, options));
+  }
   std::vector<Problem> notes;
   try {
     write(static_cast<WriteItemsWatcher*>(pass.get()));
@@ -178,7 +183,8 @@ void WriteValidating(Show& show, FILE* progress, Result& r, Write write, Done do
 
 }  // namespace
 
-Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress) {
+Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress,
+             const std::atomic<bool>* cancel) {
   Result checked = CheckRuntime(runtime);
   if (!checked.ok()) return checked;
   if (runtime == target) return Run([&](Result&) { Fail(kExitUsage, "the output " + target + " is the runtime itself"); });
@@ -210,7 +216,7 @@ Result Build(Show& show, const std::string& runtime, const std::string& target, 
       } catch (const CException&) {
         Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
       }
-    }, [&] { output.Commit(); });
+    }, [&] { output.Commit(); }, cancel);
     built.target = target;
     built.items = d.items.GetSize();
     built.version = d.version;

@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,8 +83,10 @@ std::string Describe(const Built& built);
 // Validates the show (unless done) and writes target: a copy of runtime followed by the show. The
 // target is replaced only when the new one is complete. A show not validated yet is validated as it
 // is written, each picture made ready and checked a little ahead of the writer, so that memory holds
-// a few pictures whatever the show's size; it stays as it was read.
-Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr);
+// a few pictures whatever the show's size; it stays as it was read. cancel, when another thread sets
+// it, stops the build before its next item (kExitStopped), the target left as it was.
+Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr,
+             const std::atomic<bool>* cancel = nullptr);
 // The payload as the runtime reads it, the show validated as it is written (unless done), as Build.
 Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress = nullptr);
 

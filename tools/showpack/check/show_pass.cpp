@@ -171,6 +171,7 @@ void ShowPass::FinishItem(int index) {
 }
 
 void ShowPass::BeforeRecord(ShowItem&, int index) {
+  if (options_.cancel && options_.cancel->load()) Fail(kExitStopped, "the build was stopped before it was done");
   Release(index - 1);  // written
   while (next_ <= index) FinishItem(next_++);
   if (work_->check.HasProblems()) Finish();  // nothing more is worth writing

@@ -8,6 +8,7 @@
 #pragma once
 #include <stdio.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class ShowPass : public WriteItemsWatcher {
     // Otherwise an item's embedded bytes are in its block while the writer writes it, and the item
     // is as it was read once the writer is past it.
     bool keep = false;
+    // Set by another thread: the pass stops before the next item is written, with kExitStopped.
+    const std::atomic<bool>* cancel = nullptr;
   };
   // progress (nullptr: nowhere) shows how far the pass is making pictures ready.
   ShowPass(ShowDescription& show, FILE* progress, Options options);

@@ -12,6 +12,7 @@ enum ShowpackExit {
   kExitUsage = 2,        // the command line is wrong
   kExitRuntime = 3,      // the runtime to copy is missing or not exactly the runtime's size
   kExitIo = 4,           // an output could not be written, or a .scr could not be read back
+  kExitStopped = 5,      // the work was stopped before it was done (the studio stopping)
 };
 
 struct ShowpackError {

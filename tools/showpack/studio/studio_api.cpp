@@ -417,7 +417,7 @@ void StudioApi::Build(const StudioRequest& req, StudioReply& res) {
   if (r.ok()) r.problems = ForeignFiles(show->Model()), r.exitCode = r.problems.empty() ? kExitOk : kExitInvalidShow;
   if (r.ok()) {
     const showpack::Result checked = showpack::CheckRuntime(runtime, !runtime_.empty());
-    showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built) : checked;
+    showpack::Result done = checked.ok() ? showpack::Build(*show, runtime, target, built, nullptr, &cancel_) : checked;
     r.exitCode = done.exitCode;
     r.problems.insert(r.problems.end(), done.problems.begin(), done.problems.end());
   }
