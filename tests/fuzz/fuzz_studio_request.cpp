@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/showpack/description/json_parse.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/studio/http_request.h"
 #include "tools/showpack/studio/safe_path.h"
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (why.empty()) abort();  // every refusal says why
     return 0;
   }
-  if (req.contentLength > (1u << 20) || req.path.empty() || req.path[0] != '/' || !IsUtf8(req.path)) abort();
+  if (req.contentLength > (1u << 20) || req.path.empty() || req.path[0] != '/' || !WellFormedUtf8(req.path)) abort();
   for (const auto& h : req.headers)
     if (h.first == "transfer-encoding") abort();
   for (const auto& p : req.params) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "showpack_fixture.h"
+#include "tools/showpack/description/names.h"
 #include "tools/showpack/studio/http_request.h"
 #include "tools/showpack/studio/http_server.h"
 #include "tools/showpack/studio/studio_server.h"
@@ -334,9 +335,9 @@ TEST(StudioRequestTest, TheParserTakesWhatBrowsersSendAndBoundsTheRest) {
   EXPECT_EQ(req.contentLength, 12u);
   EXPECT_EQ(ParseRequestHead(head.data(), head.size(), 11, req, why), 413);
   EXPECT_NE(why.find("MB"), std::string::npos);
-  EXPECT_TRUE(IsUtf8("h\xC3\xA9llo \xF0\x9F\x98\x80"));
+  EXPECT_TRUE(WellFormedUtf8("h\xC3\xA9llo \xF0\x9F\x98\x80"));
   for (const char* bad : {"\x80", "\xC3", "\xC0\x80", "\xE0\x80\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"})
-    EXPECT_FALSE(IsUtf8(bad)) << bad;
+    EXPECT_FALSE(WellFormedUtf8(bad)) << bad;
 }
 
 }  // namespace

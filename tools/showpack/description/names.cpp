@@ -191,8 +191,10 @@ static bool DecodeUtf8(const std::string& utf8, std::vector<uint32_t>& out) {
 }
 
 bool WellFormedUtf8(const std::string& text) {
-  std::vector<uint32_t> cps;
-  return DecodeUtf8(text, cps);
+  uint32_t cp;
+  for (size_t i = 0, n; i < text.size(); i += n)
+    if (!(n = DecodeOne(text, i, cp))) return false;
+  return true;
 }
 
 std::string ValidUtf8(const std::string& text) {

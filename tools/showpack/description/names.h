@@ -49,7 +49,8 @@ class CString;
 bool Utf8ToText(const std::string& utf8, CString& text, std::string& problem);
 // A stored text (either form) as UTF-8; a unit that is half of no pair becomes U+FFFD.
 std::string TextToUtf8(const CString& text);
-// Whether bytes are well-formed UTF-8 (a description can hold nothing else); the text with every
+// Whether bytes are well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF (a
+// description or a request's address can hold nothing else); the text with every
 // byte that is not part of a well-formed character shown as U+FFFD, for messages.
 bool WellFormedUtf8(const std::string& text);
 std::string ValidUtf8(const std::string& text);

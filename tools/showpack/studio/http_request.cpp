@@ -3,6 +3,8 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "tools/showpack/description/names.h"
+
 namespace {
 
 const size_t kMaxTarget = 8 << 10;
@@ -72,32 +74,6 @@ size_t RequestHeadEnd(const char* data, size_t size) {
   return 0;
 }
 
-bool IsUtf8(const std::string& text) {
-  const unsigned char* s = (const unsigned char*)text.data();
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned cp;
-    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-    else return false;
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
 
 int ParseRequestHead(const char* data, size_t size, size_t maxBody, HttpRequest& out, std::string& why) {
   out = HttpRequest();
@@ -149,9 +125,9 @@ int ParseRequestHead(const char* data, size_t size, size_t maxBody, HttpRequest&
       out.params.emplace(key, value);
     }
   }
-  if (!IsUtf8(out.path)) return why = "the address is not UTF-8", 400;
+  if (!WellFormedUtf8(out.path)) return why = "the address is not UTF-8", 400;
   for (const auto& p : out.params)
-    if (!IsUtf8(p.first) || !IsUtf8(p.second)) return why = "the address is not UTF-8", 400;
+    if (!WellFormedUtf8(p.first) || !WellFormedUtf8(p.second)) return why = "the address is not UTF-8", 400;
 
   if (lines.size() - 1 > kMaxRequestHeaders) return why = "more than " + std::to_string(kMaxRequestHeaders) + " headers", 431;
   for (size_t i = 1; i < lines.size(); ++i) {

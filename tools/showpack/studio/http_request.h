@@ -34,5 +34,3 @@ size_t RequestHeadEnd(const char* data, size_t size);
 // the status to answer with (400, 411, 413, 415, 431, 501, 505) and why.
 int ParseRequestHead(const char* data, size_t size, size_t maxBody, HttpRequest& out, std::string& why);
 
-// True when text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsUtf8(const std::string& text);
