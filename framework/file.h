@@ -24,10 +24,6 @@ class CPositionalFile {
   virtual ~CPositionalFile() = default;
   // Exactly count bytes at offset at, or false.
   virtual bool ReadAt(uint64_t at, BYTE* into, DWORD count) = 0;
-  // A read-only view of count bytes at offset at where the file can map one (nullptr otherwise),
-  // valid until Unmap(token).
-  virtual const BYTE* Map(uint64_t /*at*/, DWORD /*count*/, void** /*token*/) { return nullptr; }
-  virtual void Unmap(void* /*token*/) {}
 };
 
 // A file over a block of memory, for reading; the memory must outlive the file.

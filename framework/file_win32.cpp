@@ -44,56 +44,63 @@ void CHandleFile::Close() {
   handle_ = INVALID_HANDLE_VALUE;
 }
 
+CReadAtFile::CReadAtFile() { InitializeCriticalSection(&lock_); }
+
 CReadAtFile::~CReadAtFile() {
-  if (mapping_) CloseHandle(mapping_);
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  for (int i = 0; i < count_; ++i) CloseHandle(readers_[i].handle);
+  if (shared_ != INVALID_HANDLE_VALUE) CloseHandle(shared_);
+  delete[] path_;
+  DeleteCriticalSection(&lock_);
 }
 
-bool CReadAtFile::Open(const char* path) {
-  handle_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return Opened();
+HANDLE CReadAtFile::Open() const {
+  return CreateFileW(path_, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool CReadAtFile::Open(const WCHAR* path) {
-  handle_ = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return Opened();
-}
-
-bool CReadAtFile::Opened() {
+  const int n = lstrlenW(path) + 1;
+  path_ = new WCHAR[n];
+  memcpy(path_, path, n * sizeof(WCHAR));
+  shared_ = Open();
   LARGE_INTEGER size;
-  if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return false;
+  if (shared_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(shared_, &size)) return false;
   size_ = (uint64_t)size.QuadPart;
-  mapping_ = CreateFileMappingA(handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);  // none: reads only
   return true;
 }
 
-// Views of at most this much are made; a larger block is read instead.
-static const DWORD kLargestView = 256u << 20;
-
-const BYTE* CReadAtFile::Map(uint64_t at, DWORD count, void** token) {
-  *token = nullptr;
-  if (!mapping_ || count == 0 || count > kLargestView || at > size_ || count > size_ - at) return nullptr;
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  const uint64_t start = at - at % info.dwAllocationGranularity;
-  void* view = MapViewOfFile(mapping_, FILE_MAP_READ, (DWORD)(start >> 32), (DWORD)start, (SIZE_T)(at - start + count));
-  if (!view) return nullptr;
-  *token = view;
-  return static_cast<const BYTE*>(view) + (at - start);
-}
-
-void CReadAtFile::Unmap(void* token) {
-  if (token) UnmapViewOfFile(token);
+HANDLE CReadAtFile::ThreadHandle() {
+  const DWORD thread = GetCurrentThreadId();
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  EnterCriticalSection(&lock_);
+  // A thread that ended leaves its handle to a later thread of the same id: still one at a time.
+  for (int i = 0; i < count_ && handle == INVALID_HANDLE_VALUE; ++i)
+    if (readers_[i].thread == thread) handle = readers_[i].handle;
+  if (handle == INVALID_HANDLE_VALUE && path_ && count_ < kMostReaders) {
+    handle = Open();
+    if (handle != INVALID_HANDLE_VALUE) readers_[count_++] = Reader{thread, handle};
+  }
+  LeaveCriticalSection(&lock_);
+  return handle;
 }
 
 bool CReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {
+  const HANDLE own = ThreadHandle();
+  if (own != INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER to;
+    to.QuadPart = (LONGLONG)at;
+    if (!SetFilePointerEx(own, to, nullptr, FILE_BEGIN)) return false;
+  } else if (shared_ == INVALID_HANDLE_VALUE) {
+    return false;
+  }
   while (count > 0) {
     OVERLAPPED where;
     ZeroMemory(&where, sizeof where);
     where.Offset = (DWORD)at;
     where.OffsetHigh = (DWORD)(at >> 32);
     DWORD done = 0;
-    if (!ReadFile(handle_, into, count, &done, &where) || done == 0) return false;
+    const bool read = own != INVALID_HANDLE_VALUE ? ReadFile(own, into, count, &done, nullptr)
+                                                  : ReadFile(shared_, into, count, &done, &where);
+    if (!read || done == 0) return false;
     at += done;
     into += done;
     count -= done;

@@ -25,26 +25,32 @@ class CHandleFile : public CFile {
   uint64_t size_ = (uint64_t)-1, pos_ = 0;  // known once Remaining() has asked
 };
 
-// A file opened for reading (sharing read access) whose bytes are read at given offsets: each read
-// names its offset, so threads may read at once without a shared file pointer.
+// A file opened for reading (sharing read access) whose bytes are read at given offsets, by any
+// number of threads at once: each thread reads through a handle of its own, which it positions
+// (under Wine a read that names its offset is a round trip to the server, a seek is not).
 class CReadAtFile : public CPositionalFile {
  public:
-  CReadAtFile() = default;
+  CReadAtFile();
   ~CReadAtFile() override;
   CReadAtFile(const CReadAtFile&) = delete;
   CReadAtFile& operator=(const CReadAtFile&) = delete;
 
-  bool Open(const char* path);
-  bool Open(const WCHAR* path);  // a name the ANSI code page cannot spell
+  bool Open(const WCHAR* path);
   uint64_t Size() const { return size_; }
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
-  // A window of the file, never the whole of a large file: the process has 2 GB of addresses.
-  const BYTE* Map(uint64_t at, DWORD count, void** token) override;
-  void Unmap(void* token) override;
 
  private:
-  bool Opened();  // takes the size and the mapping of handle_
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  HANDLE mapping_ = nullptr;
+  HANDLE Open() const;
+  HANDLE ThreadHandle();  // this thread's own, or INVALID_HANDLE_VALUE when it can have none
+  static const int kMostReaders = 32;
+  struct Reader {
+    DWORD thread;
+    HANDLE handle;
+  };
+  CRITICAL_SECTION lock_;
+  HANDLE shared_ = INVALID_HANDLE_VALUE;  // read with the offset named, by a thread without its own
+  Reader readers_[kMostReaders];
+  int count_ = 0;
+  WCHAR* path_ = nullptr;
   uint64_t size_ = 0;
 };

@@ -3,7 +3,9 @@
 // task at a time, so whatever a task holds while it runs exists at most once per worker; the owner
 // adds tasks while it goes on with its own work and waits for each index it needs, in any order.
 // Threads are started as tasks arrive, up to the number of workers; when none can be started,
-// WaitFor runs the tasks itself.
+// WaitFor runs the tasks itself. A worker goes from one task to the next without waiting, and the
+// signals are given only to a thread that sleeps for them: under Wine each one is a round trip to
+// the server.
 #pragma once
 #include <vector>
 
@@ -46,13 +48,16 @@ class WorkPool {
   int workers;
   int threads = 0;
   int next = 0;            // the next index to take
+  int idle = 0;            // workers asleep in WaitWork, or about to be, with no wake-up posted
+  int ownerWaits = -1;     // the index the owner sleeps for in WaitOwner, or -1
   bool cancelled = false;
   std::vector<Slot> slots;  // per index, as many as added; guarded by the lock
   WorkPoolPlatform* platform;
 };
 
-// The platform side. A wake-up of WaitWork is counted (a semaphore): each Add posts one, and the
-// end posts one per thread. A wake-up of WaitOwner with nobody waiting is kept for the next wait.
+// The platform side. A wake-up of WaitWork is counted (a semaphore): an Add posts one for a worker
+// that sleeps, and the end one per sleeping worker. A wake-up of WaitOwner with nobody waiting yet
+// is kept for the next wait.
 WorkPoolPlatform* NewWorkPoolPlatform();
 void DeleteWorkPoolPlatform(WorkPoolPlatform* p);  // after JoinWorkPoolThreads
 bool StartWorkPoolThread(WorkPoolPlatform* p, WorkPool* pool);

@@ -5,6 +5,10 @@
 #include <setjmp.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <emmintrin.h>
+#endif
 #include "kit/kit_alloc.h"
 #include "kit/kit_error.h"
 #include "kit/kit_limits.h"
@@ -59,64 +63,140 @@ inline uint8_t Mul255(int a, int b) { return uint8_t((a * b + 127) / 255); }
 // source hands over byte for byte, found by libjpeg's own rule (0xFF, any further 0xFF, then a byte
 // that is not 0). So the decode of this source fails exactly when the whole decode fails, with
 // the same error, while decoding no coefficient at all.
+// The file is either in memory as it is, or read a window at a time (a show's stored bytes on
+// disk); a marker with its segment is handed over in as many pieces as the window needs.
 struct MarkerSource {
   jpeg_source_mgr pub;
-  const uint8_t* data;
-  size_t size;
-  size_t pos;      // where the search for the next marker goes on
-  uint8_t addend;  // the file's byte is (data's byte + addend) mod 256: a file read as stored
-  JOCTET* run;     // with an addend: the marker and segment handed over, made plain
+  const KitStoredFile* file;  // null: the whole file lies at window
+  const uint8_t* window;      // bytes [start, end) of the file
+  uint8_t* buffer;            // the window's memory when the file is read
+  size_t capacity;            // of buffer
+  size_t start, end, size;
+  size_t pos;      // the next byte to hand over or to search from
+  size_t runEnd;   // the marker and segment being handed over end here
+  uint8_t addend;  // the file's byte is (its stored byte + addend) mod 256
 };
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
-// The longest run handed over: a marker and a segment of the largest length.
-const size_t kLongestRun = 2 + 65535;
-
-boolean FillMarkers(j_decompress_ptr info)
+// memchr: the one of the C run-time under Wine compares byte by byte, and the check passes every
+// byte of a file through here. Sixteen bytes at a time where the processor has SSE2.
+#if defined(__i386__) || defined(__x86_64__)
+// The stack is realigned: a 32-bit Windows caller keeps it on 4 bytes only.
+__attribute__((target("sse2"), force_align_arg_pointer)) const uint8_t* FindByteSse2(const uint8_t* p, size_t n,
+                                                                                    uint8_t c)
 {
-  MarkerSource* src = (MarkerSource*)info->src;
-  const uint8_t* d = src->data;
+  const uint8_t* last = p + n;
+  const __m128i pattern = _mm_set1_epi8(char(c));
+  for (; last - p >= 16; p += 16) {
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), pattern));
+    if (found) return p + __builtin_ctz(unsigned(found));
+  }
+  for (; p < last; ++p)
+    if (*p == c) return p;
+  return nullptr;
+}
+
+bool HasSse2()
+{
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE2);
+}
+
+const bool kSse2 = HasSse2();
+
+inline const uint8_t* FindByte(const uint8_t* p, size_t n, uint8_t c)
+{
+  return kSse2 ? FindByteSse2(p, n, c) : static_cast<const uint8_t*>(memchr(p, c, n));
+}
+#else
+inline const uint8_t* FindByte(const uint8_t* p, size_t n, uint8_t c) { return static_cast<const uint8_t*>(memchr(p, c, n)); }
+#endif
+
+// Makes byte at (< size) lie in the window; a file that cannot be read fails the check.
+void Cover(j_decompress_ptr info, MarkerSource* src, size_t at)
+{
+  if (at >= src->start && at < src->end) return;
+  const size_t n = src->size - at < src->capacity ? src->size - at : src->capacity;
+  if (!src->file || !src->file->read(src->file->context, at, src->buffer, n)) {
+    ErrorManager* e = (ErrorManager*)info->err;
+    e->code = KitErrorOpen;
+    longjmp(e->jump, 1);
+  }
+  src->window = src->buffer;
+  src->start = at;
+  src->end = at + n;
+}
+
+inline uint8_t StoredByte(j_decompress_ptr info, MarkerSource* src, size_t at)
+{
+  Cover(info, src, at);
+  return src->window[at - src->start];
+}
+
+// Finds the next marker from pos and makes it, with its segment, the run to hand over.
+bool FindRun(j_decompress_ptr info, MarkerSource* src)
+{
   const uint8_t a = src->addend, ff = uint8_t(0xFF - a), zero = uint8_t(0 - a);
   size_t i = src->pos;
-  for (;;) {
-    const void* found = i < src->size ? memchr(d + i, ff, src->size - i) : nullptr;
-    if (!found) break;
-    i = size_t((const uint8_t*)found - d) + 1;
-    while (i < src->size && d[i] == ff) ++i;
+  while (i < src->size) {
+    Cover(info, src, i);
+    const uint8_t* found = FindByte(src->window + (i - src->start), src->end - i, ff);
+    if (!found) {
+      i = src->end;
+      continue;
+    }
+    i = src->start + size_t(found - src->window) + 1;
+    while (i < src->size && StoredByte(info, src, i) == ff) ++i;
     if (i >= src->size) break;
-    if (d[i] == zero) {  // a stuffed 0xFF of the data
+    const uint8_t b = StoredByte(info, src, i);
+    if (b == zero) {  // a stuffed 0xFF of the data
       ++i;
       continue;
     }
     // A marker: SOI, EOI, RSTn and TEM stand alone; every other one has a length that counts
     // itself. libjpeg reads at least the fixed head of a frame (8 bytes) or scan header (3) before
     // it looks at the length, and at least the two length bytes of any other segment.
-    const uint8_t code = uint8_t(d[i] + a);
+    const uint8_t code = uint8_t(b + a);
     size_t end = i + 1;
     if (!(code == 0x01 || (code >= 0xD0 && code <= 0xD9))) {
       const bool frame = code == 0xC0 || code == 0xC1 || code == 0xC2 || code == 0xC9 || code == 0xCA;
       const size_t least = frame ? 8 : code == 0xDA ? 3 : 2;
-      const size_t length =
-          end + 1 < src->size ? (size_t(uint8_t(d[end] + a)) << 8 | uint8_t(d[end + 1] + a)) : least;
+      size_t length = least;
+      if (end + 1 < src->size) {
+        const uint8_t high = uint8_t(StoredByte(info, src, end) + a);
+        length = size_t(high) << 8 | uint8_t(StoredByte(info, src, end + 1) + a);
+      }
       end += length < least ? least : length;
       if (end > src->size) end = src->size;
     }
-    const size_t start = i - 1, n = end - start;  // n <= kLongestRun
-    if (a) {
-      for (size_t k = 0; k < n; ++k) src->run[k] = JOCTET(d[start + k] + a);
-      src->pub.next_input_byte = src->run;
-    } else {
-      src->pub.next_input_byte = d + start;
-    }
-    src->pub.bytes_in_buffer = n;
-    src->pos = end;
+    src->pos = i - 1;
+    src->runEnd = end;
+    return true;
+  }
+  src->pos = src->runEnd = src->size;
+  return false;
+}
+
+boolean FillMarkers(j_decompress_ptr info)
+{
+  MarkerSource* src = (MarkerSource*)info->src;
+  if (src->pos >= src->runEnd && !FindRun(info, src)) {
+    WARNMS(info, JWRN_JPEG_EOF);  // as the memory source does at the end of the data
+    src->pub.next_input_byte = kFakeEoi;
+    src->pub.bytes_in_buffer = 2;
     return TRUE;
   }
-  src->pos = src->size;
-  WARNMS(info, JWRN_JPEG_EOF);  // as the memory source does at the end of the data
-  src->pub.next_input_byte = kFakeEoi;
-  src->pub.bytes_in_buffer = 2;
+  // The run's next piece: as much of it as the window holds, made plain in place (the search
+  // never comes back to bytes handed over).
+  Cover(info, src, src->pos);
+  const size_t at = src->pos - src->start;
+  const size_t n = (src->runEnd < src->end ? src->runEnd : src->end) - src->pos;
+  if (src->addend)
+    for (size_t k = 0; k < n; ++k) src->buffer[at + k] = JOCTET(src->buffer[at + k] + src->addend);
+  src->pub.next_input_byte = src->window + at;
+  src->pub.bytes_in_buffer = n;
+  src->pos += n;
   return TRUE;
 }
 
@@ -134,23 +214,28 @@ void SkipMarkerBytes(j_decompress_ptr info, long count)
 
 void NoSourceWork(j_decompress_ptr) {}
 
-// The first two bytes go as they are: libjpeg takes SOI only there, without searching.
-void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* data, size_t size, uint8_t addend)
+// The first two bytes go as they are: libjpeg takes SOI only there, without searching. A file in
+// memory with no addend is handed over where it lies; any other is read into a window of its own.
+void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* data, const KitStoredFile* file,
+                     size_t size, uint8_t addend, uint8_t* window, size_t windowSize)
 {
   src->pub.init_source = NoSourceWork;
   src->pub.fill_input_buffer = FillMarkers;
   src->pub.skip_input_data = SkipMarkerBytes;
   src->pub.resync_to_restart = jpeg_resync_to_restart;
   src->pub.term_source = NoSourceWork;
-  src->data = data;
+  src->pub.next_input_byte = nullptr;
+  src->pub.bytes_in_buffer = 0;
+  src->file = file;
+  src->window = data;
+  src->buffer = window;
+  src->capacity = file ? windowSize : 0;
+  src->start = 0;
+  src->end = file ? 0 : size;
   src->size = size;
-  src->pos = size < 2 ? size : 2;
+  src->pos = 0;
+  src->runEnd = size < 2 ? size : 2;
   src->addend = addend;
-  src->run = addend ? (JOCTET*)(*info->mem->alloc_small)((j_common_ptr)info, JPOOL_PERMANENT, kLongestRun) : nullptr;
-  if (addend)
-    for (size_t k = 0; k < src->pos; ++k) src->run[k] = JOCTET(data[k] + addend);
-  src->pub.next_input_byte = addend ? src->run : data;
-  src->pub.bytes_in_buffer = src->pos;
   info->src = &src->pub;
 }
 
@@ -159,7 +244,9 @@ void UseMarkerSource(j_decompress_ptr info, MarkerSource* src, const uint8_t* da
 // same checks and failures, without the picture's memory and, for a single-scan file, at 1/8 of
 // the size).
 // Returns the buffer, or for !keep any non-null value on success.
-uint8_t* DecodeJpeg(const uint8_t* data, size_t size, uint8_t addend, int* width, int* height, bool keep)
+// The check reads a file either in memory (data) or through file into the window.
+uint8_t* DecodeJpeg(const uint8_t* data, const KitStoredFile* file, size_t size, uint8_t addend, uint8_t* window,
+                    size_t windowSize, int* width, int* height, bool keep)
 {
   *width = *height = 0;
   jpeg_decompress_struct info;
@@ -185,7 +272,7 @@ uint8_t* DecodeJpeg(const uint8_t* data, size_t size, uint8_t addend, int* width
   if (keep)
     jpeg_mem_src(&info, (unsigned char*)data, (unsigned long)size);
   else
-    UseMarkerSource(&info, &markers, data, size, addend);
+    UseMarkerSource(&info, &markers, data, file, size, addend, window, windowSize);
   jpeg_read_header(&info, TRUE);
   // The runtime's library decodes Huffman-coded files only; every build refuses what it refuses.
   if (info.arith_code) {
@@ -247,15 +334,23 @@ uint8_t* DecodeJpeg(const uint8_t* data, size_t size, uint8_t addend, int* width
 
 uint8_t* KitReadJpeg(KitSource* source, int* width, int* height)
 {
-  return DecodeJpeg(source->data + source->pos, source->size - source->pos, 0, width, height, true);
+  return DecodeJpeg(source->data + source->pos, nullptr, source->size - source->pos, 0, nullptr, 0, width, height,
+                    true);
 }
 
 bool KitScanJpeg(KitSource* source, int* width, int* height)
 {
-  return DecodeJpeg(source->data + source->pos, source->size - source->pos, 0, width, height, false) != nullptr;
+  return DecodeJpeg(source->data + source->pos, nullptr, source->size - source->pos, 0, nullptr, 0, width, height,
+                    false) != nullptr;
 }
 
-bool KitScanStoredJpeg(const uint8_t* stored, size_t size, uint8_t addend, int* width, int* height)
+bool KitScanStoredJpeg(const KitStoredFile& file, uint8_t addend, uint8_t* window, size_t windowSize, int* width,
+                       int* height)
 {
-  return DecodeJpeg(stored, size, addend, width, height, false) != nullptr;
+  if (!window || windowSize == 0) {
+    KitSetError(KitErrorNoMemory);
+    *width = *height = 0;
+    return false;
+  }
+  return DecodeJpeg(nullptr, &file, file.size, addend, window, windowSize, width, height, false) != nullptr;
 }

@@ -15,9 +15,20 @@ uint8_t* KitReadJpeg(KitSource* source, int* width, int* height);
 // KitReadJpeg's decode of the file's markers alone into one reused row, keeping no picture: true
 // exactly when KitReadJpeg would succeed (memory permitting), with the same size and error.
 bool KitScanJpeg(KitSource* source, int* width, int* height);
-// KitScanJpeg of a file kept with every byte lowered by addend (a show's stored, scrambled bytes):
-// the file is (stored byte + addend) mod 256, read where it lies, never copied whole.
-bool KitScanStoredJpeg(const uint8_t* stored, size_t size, uint8_t addend, int* width, int* height);
+// A file kept with every byte lowered by an addend (a show's stored, scrambled bytes), where it
+// lies: read(context, at, into, count) copies count stored bytes from offset at, or returns false.
+struct KitStoredFile {
+  bool (*read)(void* context, size_t at, uint8_t* into, size_t count);
+  void* context;
+  size_t size;
+};
+// The window a stored file is read through: it stays in a processor's own cache.
+const size_t kKitStoredWindow = 256 * 1024;
+// KitScanJpeg of such a file, which is (stored byte + addend) mod 256, read in order into the
+// caller's window of windowSize (>= 1) bytes, a piece at a time: all of the file that it holds. A
+// read that fails fails the check with KitErrorOpen.
+bool KitScanStoredJpeg(const KitStoredFile& file, uint8_t addend, uint8_t* window, size_t windowSize, int* width,
+                       int* height);
 // PNG through libpng: every colour type and bit depth, tRNS, interlaced; 16-bit samples keep their
 // high byte.
 uint8_t* KitReadPng(KitSource* source, int* width, int* height);

@@ -1,6 +1,10 @@
 // PictureItem's own preparation: a text is rendered once and keeps its pixels, an image's size is
 // probed from its bytes (on a worker thread when the loader runs it ahead), a picture without data
 // is reported.
+#include <stdlib.h>
+
+#include <atomic>
+
 #include "framework/msgbox.h"
 #include "kit/kit_error.h"
 #include "picture/picture_text.h"
@@ -59,17 +63,45 @@ static void RecordProbe(PictureItem& pic, ProbeOutcome outcome, SIZE size) {
   pic.probeError = KitLastError();
 }
 
+namespace {
+
+// The checks' windows, kept from one picture to the next: a new block for each costs the system its
+// pages again. Each thread that checks holds one at a time.
+const int kKeptWindows = 16;
+std::atomic<BYTE*> keptWindows[kKeptWindows];
+
+BYTE* TakeWindow() {
+  for (std::atomic<BYTE*>& slot : keptWindows)
+    if (BYTE* window = slot.exchange(nullptr)) return window;
+  return static_cast<BYTE*>(malloc(kKitStoredWindow));
+}
+
+void GiveBackWindow(BYTE* window) {
+  for (std::atomic<BYTE*>& slot : keptWindows) {
+    BYTE* none = nullptr;
+    if (slot.compare_exchange_strong(none, window)) return;
+  }
+  free(window);
+}
+
+}  // namespace
+
+// The stored bytes of a block, for the check of a JPEG where it lies.
+static bool ReadStoredPiece(void* source, size_t at, uint8_t* into, size_t count) {
+  return static_cast<BlockSource*>(source)->ReadStored(DWORD(at), into, DWORD(count));
+}
+
 void PictureItem::PrepareAhead() {
   SIZE size = {0, 0};
   KitSetError(KitErrorNone);
-  // A JPEG held on disk is checked where it lies, in a view of the show's file.
+  // A JPEG held on disk is checked where it lies, read a window at a time.
   BlockSource* source = imageData.source();
-  void* view = nullptr;
-  if (const BYTE* stored = source ? source->MapStored(&view) : nullptr) {
+  if (BYTE* window = source ? TakeWindow() : nullptr) {
     bool handled = false;
     const DWORD n = imageData.size();
-    const ProbeOutcome outcome = ProbeStoredPicture(stored, n, ScrambleKey(n), &size, &handled);
-    source->ReleaseStored(view);
+    const KitStoredFile stored = {ReadStoredPiece, source, n};
+    const ProbeOutcome outcome = ProbeStoredPicture(stored, ScrambleKey(n), window, kKitStoredWindow, &size, &handled);
+    GiveBackWindow(window);
     if (handled) return RecordProbe(*this, outcome, size);
   }
   const BlockBytes bytes(imageData);  // any other picture held on disk is read for the probe only

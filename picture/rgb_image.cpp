@@ -87,17 +87,20 @@ ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size)
   return kProbeDecoded;
 }
 
-ProbeOutcome ProbeStoredPicture(const BYTE* stored, DWORD length, BYTE addend, SIZE* size, bool* handled)
+ProbeOutcome ProbeStoredPicture(const KitStoredFile& file, BYTE addend, BYTE* window, size_t windowSize, SIZE* size,
+                                bool* handled)
 {
   BYTE head[44];  // as much as the kind guess reads
-  const DWORD n = length < sizeof head ? length : (DWORD)sizeof head;
-  for (DWORD i = 0; i < n; ++i) head[i] = BYTE(stored[i] + addend);
-  KitSource* source = KitOpenMemory(head, n);
+  const size_t n = file.size < sizeof head ? file.size : sizeof head;
+  *handled = false;
+  if (!file.read(file.context, 0, head, n)) return kProbeUndecodable;
+  for (size_t i = 0; i < n; ++i) head[i] = BYTE(head[i] + addend);
+  KitSource* source = KitOpenMemory(head, DWORD(n));
   *handled = source && KitGuessKind(source) == ImageKindJpeg;
   KitCloseSource(source);
   if (!*handled) return kProbeUndecodable;
   int w = 0, h = 0;
-  if (!KitScanStoredJpeg(stored, length, addend, &w, &h)) return kProbeUndecodable;
+  if (!KitScanStoredJpeg(file, addend, window, windowSize, &w, &h)) return kProbeUndecodable;
   size->cx = w;
   size->cy = h;
   return kProbeDecoded;

@@ -7,6 +7,7 @@
 #include "framework/wintypes.h"
 #include "kit/kit_bitmap.h"
 #include "kit/kit_error.h"
+#include "kit/kit_readers.h"
 
 // The refusal shown when a picture file is of a kind the show cannot display.
 extern const char kUnsupportedImageMessage[];
@@ -78,9 +79,11 @@ BYTE* DecodeToRgb(const char* fileName, SIZE* size, const void* data, DWORD leng
 // run on any thread. Decoded exactly when DecodeToRgb would return pixels; *size is then set.
 enum ProbeOutcome { kProbeDecoded = 0, kProbeUndecodable = 1, kProbeRefused = 2 };
 ProbeOutcome ProbePicture(const void* data, DWORD length, SIZE* size);
-// ProbePicture of a file as a show stores it (each byte lowered by addend), read where it lies: a
-// JPEG is checked there; for any other kind *handled is false, as it needs the plain bytes.
-ProbeOutcome ProbeStoredPicture(const BYTE* stored, DWORD length, BYTE addend, SIZE* size, bool* handled);
+// ProbePicture of a file as a show stores it (each byte lowered by addend), read where it lies into
+// the window (KitScanStoredJpeg): a JPEG is checked so; for any other kind, or when its first bytes
+// cannot be read, *handled is false, as it needs the plain bytes.
+ProbeOutcome ProbeStoredPicture(const KitStoredFile& file, BYTE addend, BYTE* window, size_t windowSize, SIZE* size,
+                                bool* handled);
 // The message of a picture that does not decode, naming its file and the kit's reason.
 CString UndecodableMessage(const CString& fileName, KitError error);
 

@@ -12,10 +12,9 @@ class BlockSource {
   // Copies count plain (unscrambled) bytes from offset of the block into `into`. Reading the block
   // from its first byte to its last in order is the fast path. Throws when the bytes cannot be had.
   virtual void ReadAt(DWORD offset, BYTE* into, DWORD count) = 0;
-  // The whole block as stored (scrambled, ScrambleKey of its size) in a read-only view, where the
-  // source can map it; nullptr where it cannot. The view lasts until ReleaseStored(token).
-  virtual const BYTE* MapStored(void** /*token*/) { return nullptr; }
-  virtual void ReleaseStored(void* /*token*/) {}
+  // Copies count bytes from offset of the block as stored (scrambled, ScrambleKey of its size),
+  // where the source holds it so; false where it does not or the bytes cannot be had. Any thread.
+  virtual bool ReadStored(DWORD /*offset*/, BYTE* /*into*/, DWORD /*count*/) { return false; }
 };
 
 // While a locator is set, a loading DataBlock does not read its bytes into memory: the locator takes

@@ -9,8 +9,9 @@ class PayloadField : public BlockSource {
  public:
   PayloadField(PayloadBlocks& blocks, uint64_t at, DWORD size) : blocks_(blocks), at_(at), size_(size) {}
   void ReadAt(DWORD offset, BYTE* into, DWORD count) override { blocks_.Read(at_ + offset, into, count, size_); }
-  const BYTE* MapStored(void** token) override { return blocks_.File().Map(at_, size_, token); }
-  void ReleaseStored(void* token) override { blocks_.File().Unmap(token); }
+  bool ReadStored(DWORD offset, BYTE* into, DWORD count) override {
+    return offset <= size_ && count <= size_ - offset && blocks_.File().ReadAt(at_ + offset, into, count);
+  }
 
  private:
   PayloadBlocks& blocks_;

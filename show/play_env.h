@@ -28,6 +28,9 @@ class PlayEnvironment {
 };
 
 PlayEnvironment& Env();
+// time(nullptr), the seconds since 1970 (UTC); on Windows read from the system clock directly: the
+// C run-time's costs microseconds under Wine, and each item asks for it as it is made.
+uint32_t ClockSeconds();
 // Installs another environment (nullptr restores the platform's); returns the previous one.
 PlayEnvironment* SetPlayEnvironment(PlayEnvironment* environment);
 // The platform's own environment (play_env_win32.cpp / play_env_native.cpp).

@@ -1,4 +1,6 @@
 // The native build has no screen: a 1024 x 768 one is assumed, and the clock is the host's.
+#include <time.h>
+
 #include <chrono>
 
 #include "show/play_env.h"
@@ -21,6 +23,8 @@ class NativeEnvironment : public PlayEnvironment {
   int ProfileTimes() override { return 0; }
 };
 }  // namespace
+
+uint32_t ClockSeconds() { return (uint32_t)time(nullptr); }
 
 PlayEnvironment& PlatformPlayEnvironment() {
   static NativeEnvironment environment;

@@ -48,6 +48,13 @@ class WindowsEnvironment : public PlayEnvironment {
 };
 }  // namespace
 
+uint32_t ClockSeconds() {
+  FILETIME now;  // 100 ns units since 1601
+  GetSystemTimeAsFileTime(&now);
+  const uint64_t ticks = (uint64_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
+  return (uint32_t)((ticks - 116444736000000000ull) / 10000000u);
+}
+
 PlayEnvironment& PlatformPlayEnvironment() {
   static WindowsEnvironment environment;
   return environment;

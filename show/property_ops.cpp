@@ -9,7 +9,7 @@
 #include "show/properties.h"
 
 int32_t NewPropertySeed() {
-  CrtSrand((uint32_t)time(nullptr));
+  CrtSrand(ClockSeconds());
   return CrtRand();
 }
 
@@ -42,7 +42,7 @@ void ColourProperty::PickColour() {
 
 void DelayProperty::PickDuration() {
   if (!randomDuration) return;
-  CrtSrand((uint32_t)time(nullptr));
+  CrtSrand(ClockSeconds());
   int32_t previous = duration;
   int64_t difference;
   do {

@@ -20,26 +20,17 @@
 
 namespace {
 
-// The show's file: some bytes of a runtime, then the payload; reads can be made to fail, and views
-// of it be had or not.
+// The show's file: some bytes of a runtime, then the payload; reads can be made to fail.
 struct ShowFile : CPositionalFile {
   std::vector<BYTE> bytes;
   bool failReads = false;
-  bool canMap = false;
-  std::atomic<int> views{0};  // made and not yet let go (the checks run on worker threads)
-  std::atomic<int> made{0};
+  std::atomic<int> reads{0};  // the checks run on worker threads
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override {
+    ++reads;
     if (failReads || at > bytes.size() || count > bytes.size() - at) return false;
     memcpy(into, bytes.data() + at, count);
     return true;
   }
-  const BYTE* Map(uint64_t at, DWORD count, void** token) override {
-    if (!canMap || at > bytes.size() || count > bytes.size() - at) return nullptr;
-    ++views, ++made;
-    *token = this;
-    return bytes.data() + at;
-  }
-  void Unmap(void* token) override { views -= token == this; }
 };
 
 const size_t kRuntimeBytes = 1000;
@@ -96,40 +87,36 @@ std::vector<BYTE> BytesOf(const DataBlock& block) {
 }
 
 TEST(PayloadBlocks, EveryBlockReadsBackWhatALoadIntoMemoryHolds) {
-  for (bool canMap : {false, true}) {
-    SCOPED_TRACE(canMap ? "JPEGs checked in views of the file" : "every picture read for its check");
-    const std::vector<BYTE> payload = ShowOfPicturesAndMedia(12);
-    ItemRegistry inMemory;
-    ASSERT_TRUE(LoadBytes(inMemory, payload));
-    ShowFile file;
-    FillFile(file, payload);
-    file.canMap = canMap;
-    PayloadBlocks blocks(file, kRuntimeBytes, payload.size());
-    ItemRegistry onDisk;
-    MessageLog log;
-    ASSERT_TRUE(LoadHeldOnDisk(onDisk, file, blocks, nullptr));
-    EXPECT_TRUE(MessageLog::Messages().empty());
-    ItemList& a = inMemory.GetItemList();
-    ItemList& b = onDisk.GetItemList();
-    ASSERT_EQ(a.GetSize(), b.GetSize());
-    for (int i = 0; i < a.GetSize(); ++i) {
-      SCOPED_TRACE(i);
-      const DataBlock& held = BlockOf(b.ItemAt(i));
-      EXPECT_EQ(held.data(), nullptr) << "the file's bytes are not in memory";
-      EXPECT_TRUE(held.HasBytes());
-      EXPECT_EQ(BytesOf(held), BytesOf(BlockOf(a.ItemAt(i))));
-      if (b.ItemAt(i)->typeId != kPictureItem) continue;
-      EXPECT_EQ(static_cast<PictureItem*>(b.ItemAt(i))->decodedWidth, 30 + i);
-      EXPECT_EQ(static_cast<PictureItem*>(b.ItemAt(i))->decodedHeight, 20);
-    }
-    // A piece from the middle of a block unscrambles as the whole block does.
-    const DataBlock& media = BlockOf(b.ItemAt(b.GetSize() - 1));
-    BYTE piece[100];
-    media.ReadAt(5000, piece, sizeof piece);
-    for (DWORD i = 0; i < sizeof piece; ++i) EXPECT_EQ(piece[i], BYTE((5000 + i) * 13));
-    EXPECT_EQ(file.made, canMap ? 12 : 0) << "each JPEG is checked in a view";
-    EXPECT_EQ(file.views, 0) << "every view is let go";
+  const std::vector<BYTE> payload = ShowOfPicturesAndMedia(12);
+  ItemRegistry inMemory;
+  ASSERT_TRUE(LoadBytes(inMemory, payload));
+  ShowFile file;
+  FillFile(file, payload);
+  PayloadBlocks blocks(file, kRuntimeBytes, payload.size());
+  ItemRegistry onDisk;
+  MessageLog log;
+  ASSERT_TRUE(LoadHeldOnDisk(onDisk, file, blocks, nullptr));
+  EXPECT_TRUE(MessageLog::Messages().empty());
+  // Each JPEG is checked where it lies: its first bytes for its kind, then one window of this size.
+  EXPECT_EQ(file.reads, 2 * 12);
+  ItemList& a = inMemory.GetItemList();
+  ItemList& b = onDisk.GetItemList();
+  ASSERT_EQ(a.GetSize(), b.GetSize());
+  for (int i = 0; i < a.GetSize(); ++i) {
+    SCOPED_TRACE(i);
+    const DataBlock& held = BlockOf(b.ItemAt(i));
+    EXPECT_EQ(held.data(), nullptr) << "the file's bytes are not in memory";
+    EXPECT_TRUE(held.HasBytes());
+    EXPECT_EQ(BytesOf(held), BytesOf(BlockOf(a.ItemAt(i))));
+    if (b.ItemAt(i)->typeId != kPictureItem) continue;
+    EXPECT_EQ(static_cast<PictureItem*>(b.ItemAt(i))->decodedWidth, 30 + i);
+    EXPECT_EQ(static_cast<PictureItem*>(b.ItemAt(i))->decodedHeight, 20);
   }
+  // A piece from the middle of a block unscrambles as the whole block does.
+  const DataBlock& media = BlockOf(b.ItemAt(b.GetSize() - 1));
+  BYTE piece[100];
+  media.ReadAt(5000, piece, sizeof piece);
+  for (DWORD i = 0; i < sizeof piece; ++i) EXPECT_EQ(piece[i], BYTE((5000 + i) * 13));
 }
 
 TEST(PayloadBlocks, ACutShowFailsAsDamagedWhereverItIsCut) {

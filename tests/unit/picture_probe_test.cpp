@@ -207,6 +207,19 @@ std::vector<Named> CorpusFiles() {
   return files;
 }
 
+// Stored bytes read as from a show's file; reads from failAt on fail.
+struct StoredBytes {
+  Bytes stored;
+  size_t failAt = size_t(-1);
+  static bool Read(void* context, size_t at, uint8_t* into, size_t count) {
+    const StoredBytes* s = static_cast<const StoredBytes*>(context);
+    if (at + count > s->failAt || at > s->stored.size() || count > s->stored.size() - at) return false;
+    memcpy(into, s->stored.data() + at, count);
+    return true;
+  }
+  KitStoredFile File() { return {Read, this, stored.size()}; }
+};
+
 void ExpectProbeAgrees(const Named& f, int* failures) {
   SCOPED_TRACE(f.name);
   MessageLog log;
@@ -220,14 +233,20 @@ void ExpectProbeAgrees(const Named& f, int* failures) {
   const ProbeOutcome outcome = ProbePicture(f.file.data(), DWORD(f.file.size()), &probed);
   if (!pixels && !refused) EXPECT_EQ(KitLastError(), decodeError) << "the same reason, so the same message";
   EXPECT_EQ(MessageLog::Messages().size(), refused ? 1u : 0u) << "the probe shows no message";
-  // The same check of the file as a show stores it, where it lies.
-  for (BYTE addend : {BYTE(ScrambleKey(DWORD(f.file.size()))), BYTE(200)}) {
-    Bytes stored = f.file;
-    for (BYTE& b : stored) b = BYTE(b - addend);
+  // The same check of the file as a show stores it, where it lies, read through the runtime's
+  // window and through windows so small that every marker, segment and run of 0xFF crosses one.
+  struct { BYTE addend; size_t window; } reads[] = {{BYTE(ScrambleKey(DWORD(f.file.size()))), kKitStoredWindow},
+                                                    {200, kKitStoredWindow}, {0, 1}, {200, 2}, {1, 7}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(testing::Message() << "addend " << int(r.addend) << ", window " << r.window);
+    StoredBytes stored{f.file};
+    for (BYTE& b : stored.stored) b = BYTE(b - r.addend);
     bool handled = false;
     SIZE inPlace = {0, 0};
     KitSetError(KitErrorNone);
-    const ProbeOutcome storedOutcome = ProbeStoredPicture(stored.data(), DWORD(stored.size()), addend, &inPlace, &handled);
+    std::vector<BYTE> window(r.window);
+    const ProbeOutcome storedOutcome =
+        ProbeStoredPicture(stored.File(), r.addend, window.data(), window.size(), &inPlace, &handled);
     const bool jpeg = f.file.size() >= 44 && f.file[0] == 0xFF && f.file[1] == 0xD8 && f.file[2] == 0xFF;
     EXPECT_EQ(handled, jpeg) << "a JPEG is checked in place, nothing else";
     if (!handled) continue;
@@ -262,6 +281,27 @@ TEST(PictureProbe, AgreesWithTheFullDecodeOnEveryCutAndHostileFile) {
   for (const Named& hostile : HostileJpegs()) ExpectProbeAgrees(hostile, &hostileFailures);
   EXPECT_GT(failures, 100) << "most cuts must fail";
   EXPECT_GE(hostileFailures, 3);
+}
+
+TEST(PictureProbe, AStoredJpegThatCannotBeReadFailsAsUnreadable) {
+  const Bytes jpeg = EncodeJpeg(MakeGradient(40, 30), JpegRgb, false, 90);
+  const BYTE addend = 77;
+  for (size_t failAt : {size_t(0), size_t(43), size_t(44), jpeg.size() / 2, jpeg.size() - 1}) {
+    for (size_t window : {size_t(5), kKitStoredWindow}) {
+      SCOPED_TRACE(testing::Message() << "reads fail from " << failAt << ", window " << window);
+      StoredBytes stored{jpeg, failAt};
+      for (BYTE& b : stored.stored) b = BYTE(b - addend);
+      bool handled = true;
+      SIZE size = {0, 0};
+      KitSetError(KitErrorNone);
+      std::vector<BYTE> memory(window);
+      const ProbeOutcome outcome = ProbeStoredPicture(stored.File(), addend, memory.data(), window, &size, &handled);
+      EXPECT_EQ(outcome, kProbeUndecodable);
+      // Without its first bytes the kind is unknown: the caller reads the block the ordinary way.
+      EXPECT_EQ(handled, failAt >= 44);
+      if (handled) EXPECT_EQ(KitLastError(), KitErrorOpen);
+    }
+  }
 }
 
 TEST(PictureProbe, AgreesWithTheFullDecodeOnJpegsOfEverySamplingAndOddSizes) {
