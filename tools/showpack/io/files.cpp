@@ -16,6 +16,9 @@
 #endif
 
 #include "framework/exceptions.h"
+#ifdef _WIN32
+#include "framework/file_win32.h"
+#endif
 #include "tools/showpack/io/errors.h"
 
 UINT StdioFile::Read(void* buffer, UINT count) {
@@ -105,6 +108,55 @@ bool SeekAhead(FILE* stream, uint64_t count) {
   return fseeko(stream, (off_t)count, SEEK_CUR) == 0;
 #endif
 }
+
+#ifdef _WIN32
+ReadAtFile::~ReadAtFile() = default;
+
+bool ReadAtFile::Open(const std::string& path) {
+  FILE* probe = OpenForReading(path);  // the same rules: a regular file on a disk
+  if (!probe) return file_.reset(), false;
+  fclose(probe);
+  std::unique_ptr<CReadAtFile> file(new CReadAtFile);
+  if (!file->Open(path.c_str())) return file_.reset(), false;  // UTF-8: the program's code page
+  file_ = std::move(file);
+  return true;
+}
+
+bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) { return file_ && file_->ReadAt(at, into, count); }
+const BYTE* ReadAtFile::Map(uint64_t at, DWORD count, void** token) { return file_ ? file_->Map(at, count, token) : nullptr; }
+void ReadAtFile::Unmap(void* token) {
+  if (file_) file_->Unmap(token);
+}
+#else
+ReadAtFile::~ReadAtFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ReadAtFile::Open(const std::string& path) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  FILE* f = OpenForReading(path);
+  if (!f) return false;
+  fd_ = dup(fileno(f));
+  fclose(f);
+  if (fd_ >= 0) fcntl(fd_, F_SETFD, FD_CLOEXEC);
+  return fd_ >= 0;
+}
+
+bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {
+  if (fd_ < 0) return false;
+  for (DWORD done = 0; done < count;) {
+    const ssize_t got = pread(fd_, into + done, count - done, (off_t)(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += (DWORD)got;
+  }
+  return true;
+}
+
+const BYTE* ReadAtFile::Map(uint64_t, DWORD, void**) { return nullptr; }
+void ReadAtFile::Unmap(void*) {}
+#endif
 
 bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out) {
   FILE* f = OpenForReading(path);
