@@ -116,17 +116,17 @@ bool ReadAtFile::Open(const std::string& path) {
   FILE* probe = OpenForReading(path);  // the same rules: a regular file on a disk
   if (!probe) return file_.reset(), false;
   fclose(probe);
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+  std::vector<WCHAR> wide(n > 0 ? n : 1);
   std::unique_ptr<CReadAtFile> file(new CReadAtFile);
-  if (!file->Open(path.c_str())) return file_.reset(), false;  // UTF-8: the program's code page
+  if (n <= 0 || !MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), n) ||
+      !file->Open(wide.data()))
+    return file_.reset(), false;
   file_ = std::move(file);
   return true;
 }
 
 bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) { return file_ && file_->ReadAt(at, into, count); }
-const BYTE* ReadAtFile::Map(uint64_t at, DWORD count, void** token) { return file_ ? file_->Map(at, count, token) : nullptr; }
-void ReadAtFile::Unmap(void* token) {
-  if (file_) file_->Unmap(token);
-}
 #else
 ReadAtFile::~ReadAtFile() {
   if (fd_ >= 0) close(fd_);
@@ -154,8 +154,6 @@ bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {
   return true;
 }
 
-const BYTE* ReadAtFile::Map(uint64_t, DWORD, void**) { return nullptr; }
-void ReadAtFile::Unmap(void*) {}
 #endif
 
 bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out) {

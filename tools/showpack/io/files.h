@@ -30,7 +30,7 @@ class StdioFile : public CFile {
 };
 
 // A regular file read at given offsets, from any thread at once (pread; in showpack.exe the
-// framework's CReadAtFile, which also maps windows of it).
+// framework's CReadAtFile).
 class ReadAtFile : public CPositionalFile {
  public:
   ReadAtFile() = default;
@@ -39,8 +39,6 @@ class ReadAtFile : public CPositionalFile {
   ReadAtFile& operator=(const ReadAtFile&) = delete;
   bool Open(const std::string& path);  // false as OpenForReading gives null
   bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
-  const BYTE* Map(uint64_t at, DWORD count, void** token) override;
-  void Unmap(void* token) override;
 
  private:
 #ifdef _WIN32
