@@ -5,7 +5,8 @@
 # -> first pixels and the saver's peak memory then (median of BENCH_SCALE_RUNS, default 3, after one
 # unmeasured run), and its peak while it plays on for BENCH_SCALE_PLAY_MS (default 10000) through
 # pictures shown every half second. First pixels are also measured on 4 processors
-# (taskset -c 0-3). The ratios compare with the N = 10 show.
+# (taskset -c 0-3). The ratios compare with the N = 10 show. Last, `showpack render` of the
+# description (its pictures made ready as build does) for 2 s of show into a GIF: time and peak memory.
 #   BENCH_SCALE_COUNTS="10 100 1000"   the sizes (3000 is a 8.7 GB show: add it by hand)
 # Photos are made once into build/bench/scale/photos (one base picture, cheap copies); the shows
 # are rebuilt when the runtime or showpack is newer than them.
@@ -77,7 +78,7 @@ measure() {  # measure SCR [cpus] [playMs] -> "medianMs medianPeak medianPlayPea
 }
 
 printf 'N photos of 3840x2160 (q92, distinct, prepared at build); saver at 1920x1080 under Wine; medians of %s runs\n' "$runs"
-printf '  %6s %9s %9s %10s %12s %16s %14s %12s %14s\n' N ".scr MB" "build s" "build MB" "first px ms" "x the N=10 show" "saver MB then" "playing MB" "0-3: first px"
+printf '  %6s %9s %9s %10s %12s %16s %14s %12s %14s %9s %10s\n' N ".scr MB" "build s" "build MB" "first px ms" "x the N=10 show" "saver MB then" "playing MB" "0-3: first px" "render s" "render MB"
 ref=""; ref4=""
 for n in $counts; do
   dir=$work/photos-$n
@@ -109,8 +110,12 @@ for n in $counts; do
   [ -z "$ref" ] && ref=$ms && ref4=$ms4
   ratio=-; [[ $ms =~ ^[0-9]+$ && $ref =~ ^[0-9]+$ ]] && ratio=$(awk "BEGIN {printf \"%.2f\", $ms / $ref}")
   ratio4=-; [[ $ms4 =~ ^[0-9]+$ && $ref4 =~ ^[0-9]+$ ]] && ratio4=$(awk "BEGIN {printf \"%.2f\", $ms4 / $ref4}")
-  printf '  %6s %9s %9s %10s %12s %16s %14s %12s %9s (%sx)   [%s runs with pixels]\n' "$n" "$(mb "$(stat -c %s "$scr")")" \
-    "$buildS" "$((buildKb / 1024))" "$ms" "${ratio}x" "$peak" "$play" "$ms4" "$ratio4" "$good"
+  /usr/bin/time -f "%e %M" -o "$work/render-time" "$showpack" render "$json" -o "$work/render.gif" --to 2 >/dev/null 2>&1
+  read -r renderS renderKb < "$work/render-time"
+  rm -f "$work/render.gif"
+  printf '  %6s %9s %9s %10s %12s %16s %14s %12s %9s (%sx) %9s %10s   [%s runs with pixels]\n' "$n" "$(mb "$(stat -c %s "$scr")")" \
+    "$buildS" "$((buildKb / 1024))" "$ms" "${ratio}x" "$peak" "$play" "$ms4" "$ratio4" "$renderS" "$((renderKb / 1024))" "$good"
   rm -f "$scr"   # a 1000-photo show is 2.9 GB
 done
-echo "  goals: saver memory <= 400 MB at first pixels and while playing; first pixels at N = 1000 <= 2x the N = 10 show"
+echo "  goals: saver memory <= 400 MB at first pixels and while playing; first pixels at N = 1000 <= 2x the N = 10 show;"
+echo "         build and render in <= 64 MB plus one picture per worker"

@@ -86,10 +86,11 @@ TEST_F(ShowpackTest, AShowBuildsValidatesAndBuildsAgainTheSame) {
   EXPECT_EQ(ReadBytes(dir + "first.scr"), ReadBytes(dir + "second.scr"));
   const showpack::Result checked = showpack::Validate(*show, nullptr, false);
   ASSERT_TRUE(checked.ok()) << checked.ErrorReport();
-  std::vector<unsigned char> payload;
+  PayloadFile payload;
   const showpack::Result made = showpack::ShowPayload(*show, payload);
   ASSERT_TRUE(made.ok()) << made.ErrorReport();
-  EXPECT_EQ(std::string(payload.begin(), payload.end()), ReadBytes(dir + "first.scr").substr(520192));
+  EXPECT_EQ(payload.Start(), 0u);
+  EXPECT_EQ(ReadBytes(payload.Path()), ReadBytes(dir + "first.scr").substr(520192));
 }
 
 TEST_F(ShowpackTest, ABuildThroughTheLibraryIsTheCommandsBuild) {

@@ -2,6 +2,9 @@
 #ifdef SS_WITH_SHOWPACK
 #include <dirent.h>
 #include <math.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -126,7 +129,16 @@ TEST_F(RenderTest, TheSaverRendersAsItsDescriptionDoes) {
        "{\"kind\": \"line\", \"startX\": 0, \"startY\": 0, \"endX\": 63, \"endY\": 47, \"colour\": \"#ffff00\", \"penWidth\": 3},"
        "{\"kind\": \"delay\", \"duration\": 100}");
   ASSERT_EQ(Showpack({"build", dir + "show.json", "-o", dir + "s.scr", "--runtime", runtime}).code, 0);
-  ASSERT_EQ(Render(dir + "show.json", dir + "a").code, 0);
+  // the description's show is played from a temporary file, which goes with the render
+  const std::string temp = dir + "temp";
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+  const char* before = getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  setenv("TMPDIR", temp.c_str(), 1);
+  const RunResult described = Render(dir + "show.json", dir + "a");
+  before ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+  ASSERT_EQ(described.code, 0) << described.err;
+  EXPECT_EQ(rmdir(temp.c_str()), 0) << "the temporary folder is left empty";
   ASSERT_EQ(Render(dir + "s.scr", dir + "b").code, 0);
   const int n = CountFrames(dir + "a");
   ASSERT_GT(n, 0);

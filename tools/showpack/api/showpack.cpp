@@ -229,26 +229,26 @@ std::string Describe(const Built& built) {
          ", show " + Thousands(built.showBytes) + " bytes after the runtime";
 }
 
-Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress) {
+Result ShowPayload(Show& show, PayloadFile& payload, FILE* progress) {
   return Run([&](Result& r) {
     ShowDescription& d = show.Model();
-    std::vector<BYTE> bytes;
+    StdioFile file(payload.CreateTemporary());
     WriteValidating(show, progress, r, [&](WriteItemsWatcher* watcher) {
       try {
-        CMemWriteFile file(bytes);
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&file, CArchive::store, 1 << 16);
         WriteShow(ar, d.items, d.version, nullptr, nullptr, watcher);
         ar.Close();
+      } catch (const CFileException&) {
+        Fail(kExitIo, "the show could not be written to a temporary file (is the disk full?)");
       } catch (const CException&) {
         Fail(kExitInvalidShow, (d.file.empty() ? "" : d.file + ": ") + "the show could not be written");
       }
-    }, [] {});
-    payload.swap(bytes);
+    }, [&] { payload.Written(); });
   });
 }
 
 #ifdef SS_SHOWPACK_RENDER
-Result Render(const std::vector<unsigned char>& payload, const RenderSpan& span, FrameSink* sink, Playing& played) {
+Result Render(const PayloadFile& payload, const RenderSpan& span, FrameSink* sink, Playing& played) {
   return Run([&](Result&) { PlayShow(payload, span, sink, nullptr, [&](const Playing& p) { played = p; }); });
 }
 #endif

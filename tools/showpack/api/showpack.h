@@ -13,6 +13,7 @@
 #include "tools/showpack/io/errors.h"
 #include "tools/showpack/io/problem.h"
 #include "tools/showpack/photos/photo_show.h"
+#include "tools/showpack/scr/payload_file.h"
 #ifdef SS_SHOWPACK_RENDER
 #include "tools/showpack/render/render_show.h"
 #endif
@@ -87,14 +88,16 @@ std::string Describe(const Built& built);
 // it, stops the build before its next item (kExitStopped), the target left as it was.
 Result Build(Show& show, const std::string& runtime, const std::string& target, Built& built, FILE* progress = nullptr,
              const std::atomic<bool>* cancel = nullptr);
-// The payload as the runtime reads it, the show validated as it is written (unless done), as Build.
-Result ShowPayload(Show& show, std::vector<unsigned char>& payload, FILE* progress = nullptr);
+// The payload as the runtime reads it, written to a temporary file (so that memory holds a few
+// pictures whatever the show's size), the show validated as it is written (unless done), as Build.
+Result ShowPayload(Show& show, PayloadFile& payload, FILE* progress = nullptr);
 
 #ifdef SS_SHOWPACK_RENDER
-// Plays a payload (ShowPayload's, or a .scr's after the runtime) once on the simulated clock, every
-// frame of the span to sink (nullptr: only to learn how long it lasts). No Show may be alive: the
-// playing holds the item registry. played.media's items are gone when it returns.
-Result Render(const std::vector<unsigned char>& payload, const RenderSpan& span, FrameSink* sink, Playing& played);
+// Plays a payload (ShowPayload's, or a .scr's) once on the simulated clock, every frame of the span
+// to sink (nullptr: only to learn how long it lasts); the embedded files are read from the payload's
+// file when they are shown. No Show may be alive: the playing holds the item registry.
+// played.media's items are gone when it returns.
+Result Render(const PayloadFile& payload, const RenderSpan& span, FrameSink* sink, Playing& played);
 #endif
 
 struct Dumped {

@@ -16,6 +16,9 @@
 #endif
 
 #include "framework/exceptions.h"
+#ifdef _WIN32
+#include "framework/file_win32.h"
+#endif
 #include "tools/showpack/io/errors.h"
 
 UINT StdioFile::Read(void* buffer, UINT count) {
@@ -105,6 +108,53 @@ bool SeekAhead(FILE* stream, uint64_t count) {
   return fseeko(stream, (off_t)count, SEEK_CUR) == 0;
 #endif
 }
+
+#ifdef _WIN32
+ReadAtFile::~ReadAtFile() = default;
+
+bool ReadAtFile::Open(const std::string& path) {
+  FILE* probe = OpenForReading(path);  // the same rules: a regular file on a disk
+  if (!probe) return file_.reset(), false;
+  fclose(probe);
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+  std::vector<WCHAR> wide(n > 0 ? n : 1);
+  std::unique_ptr<CReadAtFile> file(new CReadAtFile);
+  if (n <= 0 || !MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), n) ||
+      !file->Open(wide.data()))
+    return file_.reset(), false;
+  file_ = std::move(file);
+  return true;
+}
+
+bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) { return file_ && file_->ReadAt(at, into, count); }
+#else
+ReadAtFile::~ReadAtFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ReadAtFile::Open(const std::string& path) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  FILE* f = OpenForReading(path);
+  if (!f) return false;
+  fd_ = dup(fileno(f));
+  fclose(f);
+  if (fd_ >= 0) fcntl(fd_, F_SETFD, FD_CLOEXEC);
+  return fd_ >= 0;
+}
+
+bool ReadAtFile::ReadAt(uint64_t at, BYTE* into, DWORD count) {
+  if (fd_ < 0) return false;
+  for (DWORD done = 0; done < count;) {
+    const ssize_t got = pread(fd_, into + done, count - done, (off_t)(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += (DWORD)got;
+  }
+  return true;
+}
+
+#endif
 
 bool ReadFileHead(const std::string& path, size_t count, std::vector<unsigned char>& out) {
   FILE* f = OpenForReading(path);

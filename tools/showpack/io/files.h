@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,25 @@ class StdioFile : public CFile {
  private:
   FILE* stream_;
   uint64_t size_;  // of a file opened for reading
+};
+
+// A regular file read at given offsets, from any thread at once (pread; in showpack.exe the
+// framework's CReadAtFile).
+class ReadAtFile : public CPositionalFile {
+ public:
+  ReadAtFile() = default;
+  ~ReadAtFile() override;
+  ReadAtFile(const ReadAtFile&) = delete;
+  ReadAtFile& operator=(const ReadAtFile&) = delete;
+  bool Open(const std::string& path);  // false as OpenForReading gives null
+  bool ReadAt(uint64_t at, BYTE* into, DWORD count) override;
+
+ private:
+#ifdef _WIN32
+  std::unique_ptr<CPositionalFile> file_;
+#else
+  int fd_ = -1;
+#endif
 };
 
 // Size of a regular file; false when it does not exist or is not a regular file.

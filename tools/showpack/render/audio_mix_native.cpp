@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "show/media_items.h"
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/media_duration.h"
+#include "tools/showpack/scr/scr_blocks.h"
 
 namespace {
 
@@ -86,9 +88,12 @@ bool MixAudio(const std::string& video, const std::vector<MediaStart>& events, d
     const int type = c.media->mediaType;
     const std::string stored = base + std::to_string(i) +
                                (type == kMediaMp3 ? ".mp3" : type == kMediaMidi ? ".mid" : type == kMediaVideo ? ".avi" : ".wav");
-    FILE* f = fopen(stored.c_str(), "wb");
-    const bool ok = f && fwrite(c.media->data.data(), 1, c.media->dataSize(), f) == c.media->dataSize();
-    if (f) fclose(f);
+    bool ok = true;
+    try {
+      WriteBlockFile(c.media->data, stored);  // from memory or where it lies in the payload's file
+    } catch (const ShowpackError&) {
+      ok = false;
+    }
     c.file = stored;
     if (!ok) continue;
     if (type == kMediaVideo && !HasSound(stored)) {  // a silent video adds nothing

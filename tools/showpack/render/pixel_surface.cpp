@@ -110,7 +110,10 @@ PictureSurface* PixelSurface::PictureImage(PictureItem& pic, SIZE T, SIZE* D) {
     return ImageAt(taken->second, T);
   }
   RgbImage decoded;
-  if (!decoded.Decode(pic.imageData.data(), pic.imageData.size())) return nullptr;
+  {
+    const BlockBytes bytes(pic.imageData);  // a picture held in the payload's file is read for this showing only
+    if (!bytes.data() || !decoded.Decode(bytes.data(), bytes.size())) return nullptr;
+  }
   *D = decoded.GetSize();
   PixelBuffer picture;
   if (!picture.Resize(D->cx, D->cy)) return nullptr;
@@ -125,7 +128,12 @@ void PixelSurface::TakeSnapshot(PictureItem& pic) {
   const SIZE S = ScreenSize();
   PixelBuffer& taken = taken_[&pic];
   RgbImage given;
-  if (given.Decode(pic.imageData.data(), pic.imageData.size()) && (given.width > 1 || given.height > 1) &&
+  bool decoded;
+  {
+    const BlockBytes bytes(pic.imageData);
+    decoded = bytes.data() && given.Decode(bytes.data(), bytes.size());
+  }
+  if (decoded && (given.width > 1 || given.height > 1) &&
       given.Resize(S.cx, S.cy) && taken.Resize(S.cx, S.cy)) {
     memcpy(taken.rgb.data(), given.scaled, taken.rgb.size());
     return;

@@ -75,16 +75,11 @@ bool IsScr(const std::string& path) {
 }
 
 // The payload as the runtime reads it: a .scr's bytes after the runtime, or a description built
-// exactly as build builds it, reported as build reports it. Returns the exit code.
-int LoadPayload(const std::string& path, std::vector<BYTE>& payload, FILE* out, FILE* err) {
+// exactly as build builds it (into a temporary file), reported as build reports it. Returns the
+// exit code.
+int LoadPayload(const std::string& path, PayloadFile& payload, FILE* out, FILE* err) {
   if (IsScr(path)) {
-    uint64_t size = 0;
-    if (!RegularFileSize(path, size) || size <= kPayloadOffset) Fail(kExitIo, path + ": holds no show");
-    FILE* f = OpenForReading(path);
-    payload.resize((size_t)(size - kPayloadOffset));
-    const bool ok = f && SeekTo(f, kPayloadOffset) && fread(payload.data(), 1, payload.size(), f) == payload.size();
-    if (f) fclose(f);
-    if (!ok) Fail(kExitIo, path + ": cannot be read");
+    payload.OfScr(path);
     return kExitOk;
   }
   std::unique_ptr<showpack::Show> show;  // its registry is gone again when the show is played
@@ -143,7 +138,7 @@ int RunRender(int argc, char** argv, FILE* out, FILE* err) {
   try {
     RenderArgs a = ParseRenderArgs(argc, argv);
     if (a.help) return fputs(OptionUsageText(kRenderOptions), out), kExitOk;
-    std::vector<BYTE> payload;
+    PayloadFile payload;
     if (const int code = LoadPayload(a.input, payload, out, err)) return code;
     FrameFormat format;
     format.width = a.width, format.height = a.height, format.fps = a.fps, format.gifWidth = a.gifWidth;

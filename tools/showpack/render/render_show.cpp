@@ -1,12 +1,18 @@
 #include "tools/showpack/render/render_show.h"
 
+#include <stdio.h>
+
+#include <memory>
+
 #include "framework/exceptions.h"
 #include "framework/file.h"
 #include "show/control_items.h"
 #include "show/loader.h"
+#include "show/payload_blocks.h"
 #include "show/registry.h"
 #include "show/sequencer.h"
 #include "tools/showpack/io/errors.h"
+#include "tools/showpack/io/files.h"
 #include "tools/showpack/render/render_clock.h"
 #include "tools/showpack/render/render_scene.h"
 #include "tools/showpack/render/video_layer.h"
@@ -28,10 +34,34 @@ class Progress : public FrameSink {
   double from_;
 };
 
+// Loads the show as the runtime does: the archive read in order from the payload's file, each
+// embedded file noted where it lies and left there for whoever needs its bytes. False when it does
+// not load; throws ShowpackError (kExitIo) when the file cannot be opened.
+bool LoadFromFile(const PayloadFile& payload, const std::string& name, ReadAtFile& at, PayloadBlocks& blocks,
+                  ItemList& items) {
+  std::unique_ptr<FILE, int (*)(FILE*)> stream(OpenForReading(payload.Path()), fclose);
+  if (!stream || !SeekTo(stream.get(), payload.Start()) || !at.Open(payload.Path())) Fail(kExitIo, name + ": cannot be read");
+  StdioFile file(stream.get(), payload.Size());
+  BOOL loaded = FALSE;
+  SetBlockLocator(&blocks);
+  try {
+    CArchive ar(&file, CArchive::load, 1 << 16);
+    ar.ReadDword();  // reserved
+    loaded = LoadShow(ar, items);
+  } catch (const CException&) {
+    loaded = FALSE;
+  }
+  SetBlockLocator(nullptr);
+  return loaded;
+}
+
 }  // namespace
 
-void PlayShow(const std::vector<BYTE>& payload, const RenderSpan& a, FrameSink* sink, ProgressLine* line,
+void PlayShow(const PayloadFile& payload, const RenderSpan& a, FrameSink* sink, ProgressLine* line,
               const std::function<void(const Playing&)>& afterwards) {
+  // outlive the items, whose embedded files they deliver
+  ReadAtFile at;
+  PayloadBlocks blocks(at, payload.Start(), payload.Size());
   ItemRegistry registry;
   // Without --to the render ends with the show, or at the latest after an hour of it.
   const double to = a.to >= 0 ? a.to : kLongestUncutRender;
@@ -50,16 +80,7 @@ void PlayShow(const std::vector<BYTE>& payload, const RenderSpan& a, FrameSink* 
   } installed{SetPlayEnvironment(&scene), SetNativeItemPlayer(&player)};
 
   ItemList& items = registry.GetItemList();
-  CMemReadFile file(payload.data(), payload.size());
-  BOOL loaded = FALSE;
-  try {
-    CArchive ar(&file, CArchive::load);
-    ar.ReadDword();  // reserved
-    loaded = LoadShow(ar, items);
-  } catch (const CException&) {
-    loaded = FALSE;
-  }
-  if (!loaded) Fail(kExitInvalidShow, a.input + ": the show does not load (the runtime would end at once)");
+  if (!LoadFromFile(payload, a.input, at, blocks, items)) Fail(kExitInvalidShow, a.input + ": the show does not load (the runtime would end at once)");
   player.PrepareTexts(items);
   if (a.to < 0)
     for (int i = 0; i < items.GetSize(); ++i)

@@ -9,6 +9,7 @@
 #include "tools/showpack/io/progress.h"
 #include "tools/showpack/render/pixel_player.h"
 #include "tools/showpack/render/render_clock.h"
+#include "tools/showpack/scr/payload_file.h"
 
 // The screen and the span of show time to play.
 struct RenderSpan {
@@ -26,10 +27,11 @@ struct Playing {
   std::vector<std::string> warnings;  // what of the show the frames could not show (a video)
 };
 
-// One playing of the show from its payload on a fresh clock: every frame in [from, to) to sink (or
+// One playing of the show from its payload on a fresh clock (its embedded files read from the
+// payload's file when they are shown, never all held): every frame in [from, to) to sink (or
 // nowhere, only to learn how long the show lasts), its time to line (when given). Each playing
 // starts from the loaded show, as the items change while they play. afterwards sees the playing
 // while its items still exist. Throws ShowpackError when the show does not load. The item registry
 // is its own while it plays: no other may exist.
-void PlayShow(const std::vector<BYTE>& payload, const RenderSpan& span, FrameSink* sink, ProgressLine* line,
+void PlayShow(const PayloadFile& payload, const RenderSpan& span, FrameSink* sink, ProgressLine* line,
               const std::function<void(const Playing&)>& afterwards);

@@ -37,6 +37,7 @@ void ReadScr(const std::string& path, ScrShow& show) {
   }
   StdioFile file(f, size - kPayloadOffset);
   FormWatcher watcher(size - kPayloadOffset);
+  show.path = path;
   show.blocks = std::make_shared<ScrBlockLocator>(path, kPayloadOffset, size - kPayloadOffset);
   ScopedBlockLocator located(show.blocks.get());
   std::string problem;
@@ -245,10 +246,10 @@ std::string Dumper::WriteFile(const ShowItem& item, const DataBlock& data, const
 
 void Dumper::WriteFiles() {
   struct Task {
-    static void Run(void*, void* job) {
+    static void Run(void* scr, void* job) {
       FileJob& j = *static_cast<FileJob*>(job);
       try {
-        WriteBlockFile(*j.data, j.path);
+        WriteBlockFile(*j.data, j.path, *static_cast<const std::string*>(scr));
       } catch (const ShowpackError& e) {
         j.failed = true, j.error = e;
       } catch (const std::bad_alloc&) {
@@ -259,7 +260,7 @@ void Dumper::WriteFiles() {
     }
   };
   // Files of their own: their writes go on at once, as their reads of the .scr do.
-  WorkPool pool(Task::Run, nullptr, WorkPool::ProcessorWorkers());
+  WorkPool pool(Task::Run, &show_.path, WorkPool::ProcessorWorkers());
   for (FileJob& j : files_) pool.Add(&j);
   for (size_t i = 0; i < files_.size(); ++i) {
     pool.WaitFor((int)i);

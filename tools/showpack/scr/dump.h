@@ -9,7 +9,8 @@
 #include "show/writer.h"
 
 struct ScrShow {
-  std::shared_ptr<BlockLocator> blocks;  // where the embedded files lie in the .scr (scr_blocks.h)
+  std::string path;                      // the .scr
+  std::shared_ptr<BlockLocator> blocks;  // where the embedded files lie in it (scr_blocks.h)
   float version = 0;
   ItemList items;
   unsigned long long payloadBytes = 0;

@@ -472,7 +472,7 @@ void StudioApi::Render(const StudioRequest& req, StudioReply& res) {
   if (w < 16 || h < 16 || w > 1920 || h > 1200) return res.Refuse(400, "width and height must be 16..1920 and 16..1200");
   if (fps < 1 || fps > 30) return res.Refuse(400, "fps must be 1..30");
   // The saved show as build makes it, then played (its registry let go first: the playing holds one).
-  std::vector<unsigned char> payload;
+  PayloadFile payload;
   showpack::Result r;
   {
     std::unique_ptr<showpack::Show> show;
