@@ -1,9 +1,11 @@
 // The Windows side of the framework under Wine: the profile in the real registry, the file over a
-// handle, the message-box hook and the window dispatch.
+// handle, the file read at offsets by many threads, the message-box hook and the window dispatch.
 #include <windows.h>
 #include <shlwapi.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "framework/app_win32.h"
 #include "framework/archive.h"
@@ -87,6 +89,68 @@ TEST(CHandleFile, FeedsAnArchiveAndKnowsWhatIsLeft) {
   }
   in.Close();
   DeleteFileA(path);
+}
+
+// Many threads read one file at once, each at its own offsets: more threads than keep handles of
+// their own, so that some read through the shared one with the offset named.
+struct ReadAtJob {
+  CReadAtFile* file;
+  DWORD seed;
+  int wrong;
+};
+
+BYTE ByteAt(uint64_t at) { return BYTE(at * 7 + (at >> 9)); }
+
+DWORD WINAPI ReadAtRandom(void* argument) {
+  ReadAtJob& job = *static_cast<ReadAtJob*>(argument);
+  static BYTE buffer[40][70000];
+  BYTE* into = buffer[job.seed % 40];
+  DWORD x = job.seed * 2654435761u + 1;
+  for (int i = 0; i < 150; ++i) {
+    x = x * 1103515245u + 12345u;
+    const uint64_t at = (x >> 8) % job.file->Size();
+    const DWORD count = DWORD(((x >> 3) % 70000) % (job.file->Size() - at) + 1);
+    if (!job.file->ReadAt(at, into, count)) ++job.wrong;
+    for (DWORD k = 0; k < count; k += 97) job.wrong += into[k] != ByteAt(at + k);
+    job.wrong += into[count - 1] != ByteAt(at + count - 1);
+  }
+  return 0;
+}
+
+TEST(CReadAtFile, ThreadsReadAtOnceEachWhatLiesAtItsOffsets) {
+  WCHAR folder[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"ssr", 0, path);
+  const DWORD size = 3 << 20;
+  {
+    std::vector<BYTE> bytes(size);
+    for (DWORD i = 0; i < size; ++i) bytes[i] = ByteAt(i);
+    CHandleFile out(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    out.Write(bytes.data(), size);
+  }
+  {
+    CReadAtFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.Size(), size);
+    BYTE end[2];
+    EXPECT_FALSE(file.ReadAt(size - 1, end, 2)) << "not beyond the end";
+    EXPECT_TRUE(file.ReadAt(size - 1, end, 1));
+    EXPECT_EQ(end[0], ByteAt(size - 1));
+    const int threads = 40;
+    ReadAtJob jobs[threads];
+    HANDLE handles[threads];
+    for (int t = 0; t < threads; ++t) {
+      jobs[t] = ReadAtJob{&file, DWORD(t), 0};
+      handles[t] = CreateThread(nullptr, 0, ReadAtRandom, &jobs[t], 0, nullptr);
+      ASSERT_NE(handles[t], nullptr);
+    }
+    WaitForMultipleObjects(threads, handles, TRUE, INFINITE);
+    for (int t = 0; t < threads; ++t) {
+      CloseHandle(handles[t]);
+      EXPECT_EQ(jobs[t].wrong, 0) << "thread " << t;
+    }
+  }
+  DeleteFileW(path);
 }
 
 CString g_lastText;
