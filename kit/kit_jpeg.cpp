@@ -79,22 +79,31 @@ struct MarkerSource {
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
-// memchr: the one of the C run-time under Wine compares byte by byte, and the check passes every
-// byte of a file through here. Sixteen bytes at a time where the processor has SSE2.
-#if defined(__i386__) || defined(__x86_64__)
-// The stack is realigned: a 32-bit Windows caller keeps it on 4 bytes only.
-__attribute__((target("sse2"), force_align_arg_pointer)) const uint8_t* FindByteSse2(const uint8_t* p, size_t n,
-                                                                                    uint8_t c)
+// Where the search for the next marker may stop in p[0 .. n): the first 0xFF (ff as stored) that is
+// not followed by the 0 (zero) of a stuffed byte, or that ends the bytes. It skips only what the
+// search would pass over anyway, and every byte of a file goes through here: sixteen at a time
+// where the processor has SSE2 (the C run-time's memchr under Wine compares byte by byte).
+const uint8_t* FindMarkerInBytes(const uint8_t* p, size_t n, uint8_t ff, uint8_t zero)
 {
   const uint8_t* last = p + n;
-  const __m128i pattern = _mm_set1_epi8(char(c));
-  for (; last - p >= 16; p += 16) {
-    const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), pattern));
-    if (found) return p + __builtin_ctz(unsigned(found));
-  }
   for (; p < last; ++p)
-    if (*p == c) return p;
+    if (*p == ff && (p + 1 == last || p[1] != zero)) return p;
   return nullptr;
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// The stack is realigned: a 32-bit Windows caller keeps it on 4 bytes only.
+__attribute__((target("sse2"), force_align_arg_pointer)) const uint8_t* FindMarkerSse2(const uint8_t* p, size_t n,
+                                                                                      uint8_t ff, uint8_t zero)
+{
+  const uint8_t* last = p + n;
+  const __m128i ffs = _mm_set1_epi8(char(ff)), zeros = _mm_set1_epi8(char(zero));
+  for (; last - p > 16; p += 16) {  // byte 16 is the follower of byte 15
+    const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), ffs));
+    const int stuffed = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + 1)), zeros));
+    if (const int found = marks & ~stuffed) return p + __builtin_ctz(unsigned(found));
+  }
+  return FindMarkerInBytes(p, size_t(last - p), ff, zero);
 }
 
 bool HasSse2()
@@ -105,12 +114,15 @@ bool HasSse2()
 
 const bool kSse2 = HasSse2();
 
-inline const uint8_t* FindByte(const uint8_t* p, size_t n, uint8_t c)
+inline const uint8_t* FindMarker(const uint8_t* p, size_t n, uint8_t ff, uint8_t zero)
 {
-  return kSse2 ? FindByteSse2(p, n, c) : static_cast<const uint8_t*>(memchr(p, c, n));
+  return kSse2 ? FindMarkerSse2(p, n, ff, zero) : FindMarkerInBytes(p, n, ff, zero);
 }
 #else
-inline const uint8_t* FindByte(const uint8_t* p, size_t n, uint8_t c) { return static_cast<const uint8_t*>(memchr(p, c, n)); }
+inline const uint8_t* FindMarker(const uint8_t* p, size_t n, uint8_t ff, uint8_t zero)
+{
+  return FindMarkerInBytes(p, n, ff, zero);
+}
 #endif
 
 // Makes byte at (< size) lie in the window; a file that cannot be read fails the check.
@@ -141,7 +153,7 @@ bool FindRun(j_decompress_ptr info, MarkerSource* src)
   size_t i = src->pos;
   while (i < src->size) {
     Cover(info, src, i);
-    const uint8_t* found = FindByte(src->window + (i - src->start), src->end - i, ff);
+    const uint8_t* found = FindMarker(src->window + (i - src->start), src->end - i, ff, zero);
     if (!found) {
       i = src->end;
       continue;
