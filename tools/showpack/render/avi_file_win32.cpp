@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include "tools/showpack/io/errors.h"
+#include "tools/showpack/scr/scr_blocks.h"
+
 AviFile::~AviFile() {
   if (frames_) AVIStreamGetFrameClose(frames_);
   if (stream_) AVIStreamRelease(stream_);
@@ -16,18 +19,11 @@ bool AviFile::Open(const DataBlock& bytes, std::string& why) {
   const DWORD n = GetTempPathA(MAX_PATH, folder);
   if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(folder, "spv", 0, path)) return why = "no temporary file for it", false;
   temp_ = path;
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return why = "no temporary file for it", false;
-  bool written = true;
-  std::vector<BYTE> chunk(1 << 20);
-  for (DWORD at = 0; written && at < bytes.size(); at += (DWORD)chunk.size()) {
-    const DWORD count = bytes.size() - at < chunk.size() ? bytes.size() - at : (DWORD)chunk.size();
-    bytes.ReadAt(at, chunk.data(), count);
-    DWORD done = 0;
-    written = WriteFile(h, chunk.data(), count, &done, nullptr) && done == count;
+  try {
+    WriteBlockFile(bytes, temp_);
+  } catch (const ShowpackError&) {
+    return why = "no room for it in the temporary folder", false;
   }
-  CloseHandle(h);
-  if (!written) return why = "no room for it in the temporary folder", false;
   AVIFileInit();
   started_ = true;
   if (AVIFileOpenA(&file_, path, OF_READ | OF_SHARE_DENY_WRITE, nullptr) != 0 || !file_)

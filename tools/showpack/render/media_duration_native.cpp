@@ -3,22 +3,21 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <vector>
-
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/media_duration.h"
+#include "tools/showpack/scr/scr_blocks.h"
 
 bool DecodedSeconds(const DataBlock& bytes, double& seconds) {
   char name[] = "/tmp/showpack-media-XXXXXX";
   const int fd = mkstemp(name);
   if (fd < 0) return false;
-  bool written = true;
-  std::vector<BYTE> chunk(1 << 20);
-  for (DWORD at = 0; written && at < bytes.size(); at += (DWORD)chunk.size()) {
-    const DWORD n = bytes.size() - at < chunk.size() ? bytes.size() - at : (DWORD)chunk.size();
-    bytes.ReadAt(at, chunk.data(), n);
-    written = write(fd, chunk.data(), n) == (ssize_t)n;
-  }
   close(fd);
+  bool written = true;
+  try {
+    WriteBlockFile(bytes, name);
+  } catch (const ShowpackError&) {
+    written = false;
+  }
   bool told = false;
   if (written) {
     // the name is ours, with no quote in it

@@ -16,6 +16,7 @@
 #include "tools/showpack/render/render_clock.h"
 #include "tools/showpack/render/render_scene.h"
 #include "tools/showpack/render/video_layer.h"
+#include "tools/showpack/scr/scr_blocks.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool LoadFromFile(const PayloadFile& payload, const std::string& name, ReadAtFil
   if (!stream || !SeekTo(stream.get(), payload.Start()) || !at.Open(payload.Path())) Fail(kExitIo, name + ": cannot be read");
   StdioFile file(stream.get(), payload.Size());
   BOOL loaded = FALSE;
-  SetBlockLocator(&blocks);
+  ScopedBlockLocator located(&blocks);
   try {
     CArchive ar(&file, CArchive::load, 1 << 16);
     ar.ReadDword();  // reserved
@@ -51,7 +52,6 @@ bool LoadFromFile(const PayloadFile& payload, const std::string& name, ReadAtFil
   } catch (const CException&) {
     loaded = FALSE;
   }
-  SetBlockLocator(nullptr);
   return loaded;
 }
 

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/showpack/io/errors.h"
 #include "tools/showpack/render/video_layer.h"
+#include "tools/showpack/scr/scr_blocks.h"
 
 namespace {
 
@@ -20,15 +22,12 @@ class FfmpegFrames : public VideoFrames {
     const int fd = mkstemp(name);
     if (fd < 0) return why = "no temporary file for it", false;
     file_ = name;
-    bool written = true;
-    std::vector<BYTE> chunk(1 << 20);
-    for (DWORD at = 0; written && at < bytes.size(); at += (DWORD)chunk.size()) {
-      const DWORD n = bytes.size() - at < chunk.size() ? bytes.size() - at : (DWORD)chunk.size();
-      bytes.ReadAt(at, chunk.data(), n);
-      written = write(fd, chunk.data(), n) == (ssize_t)n;
-    }
     close(fd);
-    if (!written) return why = "no room for it in /tmp", false;
+    try {
+      WriteBlockFile(bytes, file_);
+    } catch (const ShowpackError&) {
+      return why = "no room for it in /tmp", false;
+    }
     // The file name is ours (no quote in it); the commands take nothing else from outside.
     const std::string probe = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" + file_ + "' 2>/dev/null";
     FILE* p = popen(probe.c_str(), "r");
